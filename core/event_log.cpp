@@ -1,0 +1,45 @@
+#include "core/event_log.h"
+
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+#include "core/constants.h"
+#include "core/text_util.h"
+
+namespace {
+
+// Never destroyed, so a worker thread still logging while the process exits cannot touch a
+// dead mutex.
+std::mutex& log_mutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::string timestamp_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    const size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+    return std::string(buffer, n);
+}
+
+}  // namespace
+
+void write_log(std::string_view content) {
+    std::string line = "[" + timestamp_now() + "] ";
+    line.append(content);
+    line += '\n';
+
+    std::lock_guard<std::mutex> guard(log_mutex());
+    if (std::FILE* file = std::fopen(LOG_FILE, "ab")) {
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fclose(file);
+    }
+    const std::string echo = strip_text(line);
+    std::fwrite(echo.data(), 1, echo.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}

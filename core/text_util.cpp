@@ -1,0 +1,120 @@
+#include "core/text_util.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+const uint8_t* bytes(std::string_view text) {
+    return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+}  // namespace
+
+std::string strip_text(std::string_view text) {
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t begin = 0;
+    while (begin < length) {
+        int32_t next = begin;
+        UChar32 c = 0;
+        U8_NEXT(bytes(text), next, length, c);
+        if (c < 0 || !u_isspace(c)) {
+            break;
+        }
+        begin = next;
+    }
+    int32_t end = length;
+    while (end > begin) {
+        int32_t prev = end;
+        UChar32 c = 0;
+        U8_PREV(bytes(text), begin, prev, c);
+        if (c < 0 || !u_isspace(c)) {
+            break;
+        }
+        end = prev;
+    }
+    return std::string(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+}
+
+std::optional<long long> parse_whole_number(std::string_view raw) {
+    const std::string text = strip_text(raw);
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    bool negative = false;
+    if (i < length && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Accumulate as a negative number so that the minimum of long long still fits.
+    long long value = 0;
+    bool seen_digit = false;
+    bool after_underscore = false;
+    while (i < length) {
+        if (text[i] == '_') {
+            if (!seen_digit || after_underscore) {
+                return std::nullopt;
+            }
+            after_underscore = true;
+            ++i;
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(bytes(text), i, length, c);
+        if (c < 0 || u_charType(c) != U_DECIMAL_DIGIT_NUMBER) {
+            return std::nullopt;
+        }
+        const int digit = u_charDigitValue(c);
+        if (digit < 0 || value < (std::numeric_limits<long long>::min() + digit) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 - digit;
+        seen_digit = true;
+        after_underscore = false;
+    }
+    if (!seen_digit || after_underscore) {
+        return std::nullopt;
+    }
+    if (negative) {
+        return value;
+    }
+    if (value == std::numeric_limits<long long>::min()) {
+        return std::nullopt;
+    }
+    return -value;
+}
+
+std::string format_double(double value) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string text(buffer, result.ptr);
+    if (text.find('.') == std::string::npos) {
+        text += ".0";
+    }
+    return text;
+}
+
+bool is_valid_utf8(std::string_view text) {
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    while (i < length) {
+        UChar32 c = 0;
+        U8_NEXT(bytes(text), i, length, c);
+        if (c < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void pop_last_code_point(std::string& text) {
+    if (text.empty()) {
+        return;
+    }
+    auto end = static_cast<int32_t>(text.size());
+    UChar32 c = 0;
+    U8_PREV(bytes(text), 0, end, c);
+    text.resize(static_cast<size_t>(end));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/constants.h"
+#include "core/msg_queue.h"
+
+// The one TCP connection to the opponent's copy, as host of a room or as client. Worker
+// threads turn the byte stream into stripped text lines and post them, with the events
+// "connected" and "disconnect", to the shared queue. Lines are sent from the UI thread.
+//
+// close() may be called from the UI thread and from the receive worker at once. Each start
+// begins a new connection generation; a worker of an older generation posts, logs and closes
+// nothing.
+class NetWork {
+public:
+    explicit NetWork(std::shared_ptr<MsgQueue> msg_queue);
+    ~NetWork();
+    NetWork(const NetWork&) = delete;
+    NetWork& operator=(const NetWork&) = delete;
+
+    // This machine's IPv4 address on the interface that leads outside; "127.0.0.1" when none.
+    static std::string get_local_ip();
+
+    // Opens a room on `port` (0 picks a free one, for tests) and starts the accept worker.
+    // Gives back local_ip. When the room cannot be opened, logs why, stays idle and keeps the
+    // reason in start_error().
+    std::string start_host(int port = PORT);
+    // Connects to `ip` at `port` with a 3-second time-out; true when connected.
+    bool start_client(const std::string& ip, long long port = PORT);
+    // Sends `msg` and a line feed while connected; does nothing otherwise.
+    void send_msg(const std::string& msg);
+    // Ends any connection and listening socket; harmless when idle or called twice.
+    void close();
+
+    bool is_running() const;
+    // The port the room listens on, or 0 when no room is open.
+    int listening_port() const;
+    // Why the last start_host failed; empty after a successful one.
+    std::string start_error() const;
+
+    // Shown by the waiting room; set by every start_host.
+    std::string local_ip = "127.0.0.1";
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};

@@ -1,0 +1,76 @@
+#include "net/protocol.h"
+
+#include <vector>
+
+#include "core/constants.h"
+#include "core/text_util.h"
+
+namespace {
+
+std::vector<std::string_view> split_colons(std::string_view text) {
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    while (true) {
+        const size_t colon = text.find(':', start);
+        if (colon == std::string_view::npos) {
+            fields.push_back(text.substr(start));
+            return fields;
+        }
+        fields.push_back(text.substr(start, colon - start));
+        start = colon + 1;
+    }
+}
+
+NetMessage parse_pos(std::string_view item) {
+    const auto fields = split_colons(item);
+    if (fields.size() != 3) {
+        return NetMalformedPos{"字段数为" + std::to_string(fields.size())};
+    }
+    const auto x = parse_whole_number(fields[1]);
+    const auto y = parse_whole_number(fields[2]);
+    if (!x || !y) {
+        return NetMalformedPos{"坐标不是整数"};
+    }
+    if (*x < 0 || *x >= BOARD_SIZE || *y < 0 || *y >= BOARD_SIZE) {
+        return NetMalformedPos{"坐标超出棋盘"};
+    }
+    return NetPos{static_cast<int>(*x), static_cast<int>(*y)};
+}
+
+}  // namespace
+
+NetMessage parse_net_message(std::string_view item) {
+    if (item == "disconnect") {
+        return NetDisconnect{};
+    }
+    if (item == "connected") {
+        return NetConnected{};
+    }
+    if (item.starts_with("name:")) {
+        return NetName{strip_text(item.substr(5))};
+    }
+    if (item.starts_with("pos:")) {
+        return parse_pos(item);
+    }
+    if (item == "restart") {
+        return NetRestart{};
+    }
+    return NetIgnored{};
+}
+
+std::string shorten_for_log(std::string_view text, size_t max_code_points) {
+    size_t count = 0;
+    size_t i = 0;
+    while (i < text.size() && count < max_code_points) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+            ++i;
+        }
+        ++count;
+    }
+    std::string out(text.substr(0, i));
+    if (i < text.size()) {
+        out += "…";
+    }
+    return out;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+// The items that reach the UI thread through the queue, read into plain values. A received
+// line is compared as text only, so a line "connected" reads as that event.
+
+struct NetDisconnect {};
+struct NetConnected {};
+struct NetName {
+    std::string name;  // stripped; may be empty
+};
+struct NetPos {
+    int x = 0;
+    int y = 0;
+};
+struct NetRestart {};
+// A "pos:" line that must not touch the board; `reason` says why, for the log.
+struct NetMalformedPos {
+    std::string reason;
+};
+struct NetIgnored {};
+
+using NetMessage = std::variant<NetDisconnect, NetConnected, NetName, NetPos, NetRestart, NetMalformedPos, NetIgnored>;
+
+NetMessage parse_net_message(std::string_view item);
+
+// At most `max_code_points` code points of `text`, with "…" appended when cut; for logging
+// lines that came from the peer.
+std::string shorten_for_log(std::string_view text, size_t max_code_points = 64);

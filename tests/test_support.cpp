@@ -1,0 +1,37 @@
+#include "tests/test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+void InTempDir::SetUp() {
+    previous_ = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "gobang-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    std::filesystem::current_path(dir);
+}
+
+void InTempDir::TearDown() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+std::vector<std::string> log_messages() {
+    std::vector<std::string> messages;
+    std::ifstream in("game_log.txt", std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        // "[YYYY-mm-dd HH:MM:SS] " is 22 bytes.
+        messages.push_back(line.size() >= 22 ? line.substr(22) : line);
+    }
+    return messages;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}

@@ -1,0 +1,85 @@
+#include "ui/widgets.h"
+
+#include <utility>
+
+#include "core/text_util.h"
+
+SDL_Point pointer_position() {
+    SDL_Point p{-1, -1};
+    SDL_GetMouseState(&p.x, &p.y);
+    return p;
+}
+
+Button::Button(Rect rect, std::string text, TTF_Font* font, Color color, Color bg, Color hover)
+    : rect(rect), text(std::move(text)), font(font), color(color), bg(bg), hover(hover) {}
+
+void Button::draw(Canvas& screen) const {
+    const SDL_Point p = pointer_position();
+    screen.fill_rounded(rect, 6, rect.contains(p.x, p.y) ? hover : bg);
+    screen.outline(rect, 2, 6, BLACK);
+    const SDL_Point size = screen.text_size(font, text);
+    const int cx = rect.x + rect.w / 2;
+    const int cy = rect.y + rect.h / 2;
+    screen.text(font, text, cx - size.x / 2, cy - size.y / 2, color);
+}
+
+bool Button::is_click(const SDL_Event& event) const {
+    return event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
+           rect.contains(event.button.x, event.button.y);
+}
+
+InputBox::InputBox(Rect rect, TTF_Font* font, std::string hint) : rect(rect), font(font), hint(std::move(hint)) {}
+
+std::optional<std::string> InputBox::handle_event(const SDL_Event& event) {
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        active = rect.contains(event.button.x, event.button.y);
+        return std::nullopt;
+    }
+    if (!active) {
+        return std::nullopt;
+    }
+    if (event.type == SDL_KEYDOWN) {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            return text;
+        }
+        if (key == SDLK_BACKSPACE) {
+            pop_last_code_point(text);
+        }
+    } else if (event.type == SDL_TEXTINPUT) {
+        text += event.text.text;
+    }
+    return std::nullopt;
+}
+
+void InputBox::draw(Canvas& screen) const {
+    screen.outline(rect, 2, 0, active ? BLUE : GRAY);
+    if (!text.empty()) {
+        screen.text(font, text, rect.x + 8, rect.y + 6, BLACK);
+    } else {
+        screen.text(font, hint, rect.x + 8, rect.y + 6, GRAY);
+    }
+}
+
+Popup::Popup(Canvas* screen, std::string title, std::string content, std::string btn_text)
+    : screen(screen),
+      title(std::move(title)),
+      content(std::move(content)),
+      btn_text(std::move(btn_text)),
+      rect{x, y, w, h},
+      btn(Rect{x + 140, y + 140, 140, 40}, this->btn_text, system_font(24)) {}
+
+void Popup::draw() const {
+    screen->fill_rounded(rect, 8, LIGHT_GRAY);
+    screen->outline(rect, 3, 8, BLACK);
+    screen->text(system_font(28), title, x + 20, y + 12, RED);
+    screen->text(system_font(22), content, x + 20, y + 65, DARK_GRAY);
+    btn.draw(*screen);
+}
+
+bool Popup::update(const SDL_Event& event) {
+    if (btn.is_click(event)) {
+        closed = true;
+    }
+    return closed;
+}
