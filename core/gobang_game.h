@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ai/gobang_ai.h"
 #include "core/constants.h"
@@ -111,4 +112,7 @@ public:
 
 private:
     void open_popup(const std::string& title, const std::string& content);
+    void draw_menu(const std::vector<Button>& buttons);
+    // Shows why a room could not be opened, over the menu, until the box is closed.
+    void show_room_failure(const std::vector<Button>& buttons);
 };

@@ -83,3 +83,12 @@ bool Popup::update(const SDL_Event& event) {
     }
     return closed;
 }
+
+std::vector<SDL_Event> take_pending_events() {
+    std::vector<SDL_Event> events;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        events.push_back(event);
+    }
+    return events;
+}

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/graphics.h"
 
@@ -72,3 +73,7 @@ public:
 // The pointer position that hover reads; SDL's own state, so pushed motion events and the real
 // mouse move it alike.
 SDL_Point pointer_position();
+
+// Every input event waiting in SDL's queue, oldest first. A screen takes them all at once, so
+// events it leaves unhandled when it ends are dropped rather than reaching the next screen.
+std::vector<SDL_Event> take_pending_events();

@@ -1,0 +1,141 @@
+#include <cstdio>
+
+#include "core/event_log.h"
+#include "core/gobang_game.h"
+
+namespace {
+
+bool is_network_mode(const std::optional<int>& mode) {
+    return mode == MODE_NET_HOST || mode == MODE_NET_CLIENT;
+}
+
+std::string elapsed_text(Uint32 milliseconds, int step_count) {
+    const Uint32 seconds = milliseconds / 1000;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return std::string(buffer) + " 步数:" + std::to_string(step_count);
+}
+
+}  // namespace
+
+void GobangGame::draw_ui_info() {
+    if (is_network_mode(mode) && !in_wait_room) {
+        screen->text(small_font, "我:" + my_name + " 对手:" + opp_name, 10, 10, BLUE);
+    }
+    const std::string clock_text = elapsed_text(SDL_GetTicks() - start_ticks, step_count);
+    const SDL_Point size = screen->text_size(small_font, clock_text);
+    screen->text(small_font, clock_text, WIDTH - 15 - size.x, HEIGHT - 28, BLACK);
+}
+
+void GobangGame::draw_control_buttons() {
+    btn_restart->draw(*screen);
+    btn_back_menu->draw(*screen);
+    if (mode == MODE_AI) {
+        btn_save->draw(*screen);
+        btn_load->draw(*screen);
+        btn_undo->draw(*screen);
+    }
+}
+
+void GobangGame::draw_board() {
+    screen->fill(BOARD_COLOR);
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        const int line = MARGIN + i * GRID;
+        screen->vline(line, MARGIN, FAR_LINE, BLACK);
+        screen->hline(MARGIN, FAR_LINE, line, BLACK);
+    }
+    static constexpr std::pair<int, int> STAR_POINTS[] = {{3, 3}, {3, 11}, {7, 7}, {11, 3}, {11, 11}};
+    for (const auto& [x, y] : STAR_POINTS) {
+        screen->filled_circle(MARGIN + x * GRID, MARGIN + y * GRID, 6, BLACK);
+    }
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            const int cx = MARGIN + x * GRID;
+            const int cy = MARGIN + y * GRID;
+            if (board[y][x] == BLACK_STONE) {
+                screen->filled_circle(cx, cy, PIECE_R, BLACK);
+            } else if (board[y][x] != EMPTY) {
+                screen->filled_circle(cx, cy, PIECE_R, WHITE);
+                screen->circle(cx, cy, PIECE_R, BLACK);
+            }
+        }
+    }
+
+    std::string tip;
+    if (!disconnect_tip.empty()) {
+        tip = disconnect_tip;
+    } else if (mode == MODE_AI) {
+        tip = "人机对战 | 使用下方按钮操作";
+    } else if (is_network_mode(mode) && wait_opponent) {
+        tip = "联机对局 | 等待对手落子";
+    } else if (is_network_mode(mode)) {
+        tip = "联机对局 | 你的回合";
+    }
+    screen->text(font, tip, 10, FAR_LINE + 12, BLACK);
+
+    if (game_over) {
+        draw_centered_text(big_font, winner == BLACK_STONE ? "黑方胜利!" : "白方胜利!", FAR_LINE + 48, RED);
+    }
+    draw_ui_info();
+    draw_control_buttons();
+}
+
+void GobangGame::run_game() {
+    menu_select();
+    while (true) {
+        handle_network_msg();
+        draw_board();
+        ai_auto_play();
+        if (popup) {
+            popup->draw();
+        }
+        run_frame_hook(ScreenId::board);
+
+        for (const SDL_Event& event : take_pending_events()) {
+            if (popup) {
+                if (popup->update(event)) {
+                    popup.reset();
+                }
+                continue;
+            }
+            if (event.type == SDL_QUIT) {
+                exit_game();
+            }
+            if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) {
+                continue;
+            }
+            if (btn_restart->is_click(event)) {
+                reset_game();
+                if (mode != MODE_AI) {
+                    net->send_msg("restart");
+                    write_log("发送重开指令");
+                }
+            } else if (btn_back_menu->is_click(event)) {
+                net->close();
+                return;
+            } else if (mode == MODE_AI) {
+                if (btn_save->is_click(event)) {
+                    save_board();
+                } else if (btn_load->is_click(event)) {
+                    load_board();
+                } else if (btn_undo->is_click(event)) {
+                    undo_move();
+                }
+            }
+
+            if (game_over || !disconnect_tip.empty() || (is_network_mode(mode) && wait_opponent)) {
+                continue;
+            }
+            const auto point = mouse_to_board(event.button.x, event.button.y);
+            if (!point) {
+                continue;
+            }
+            if (place_piece(point->first, point->second, current) && is_network_mode(mode)) {
+                net->send_msg("pos:" + std::to_string(point->first) + ":" + std::to_string(point->second));
+                wait_opponent = true;
+            }
+        }
+        present_frame();
+        clock.tick(FPS);
+    }
+}

@@ -1,0 +1,319 @@
+#include "core/gobang_game.h"
+
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "core/event_log.h"
+#include "core/save_file.h"
+
+namespace {
+
+std::string sdl_error() {
+    const char* error = SDL_GetError();
+    return error != nullptr && *error != '\0' ? error : "未知错误";
+}
+
+// Loads the menu picture scaled to the window, converted to the window's pixel format.
+SdlPtr<SDL_Surface> load_background(SDL_Surface* screen, std::string& error) {
+    SdlPtr<SDL_Surface> loaded(IMG_Load(BG_IMG_PATH));
+    if (!loaded) {
+        error = IMG_GetError();
+        return nullptr;
+    }
+    SdlPtr<SDL_Surface> converted(SDL_ConvertSurface(loaded.get(), screen->format, 0));
+    if (!converted) {
+        error = sdl_error();
+        return nullptr;
+    }
+    SdlPtr<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, screen->format->format));
+    if (!scaled || SDL_BlitScaled(converted.get(), nullptr, scaled.get(), nullptr) != 0) {
+        error = sdl_error();
+        return nullptr;
+    }
+    return scaled;
+}
+
+// Opens the audio output and starts the music; gives back the failure's description, or "".
+std::string start_music(const std::string& audio_error) {
+    if (!audio_error.empty()) {
+        return audio_error;
+    }
+    // The music plays for the life of the process, so it is never freed.
+    Mix_Music* music = Mix_LoadMUS(BG_MUSIC_PATH);
+    if (music == nullptr) {
+        return Mix_GetError();
+    }
+    Mix_VolumeMusic(static_cast<int>(0.4 * MIX_MAX_VOLUME));
+    if (Mix_PlayMusic(music, -1) != 0) {
+        return Mix_GetError();
+    }
+    return "";
+}
+
+}  // namespace
+
+void FrameClock::tick(int fps) {
+    using std::chrono::steady_clock;
+    const auto frame = std::chrono::microseconds(1'000'000 / fps);
+    const auto now = steady_clock::now();
+    const auto last = steady_clock::time_point(std::chrono::microseconds(last_));
+    auto next = last + frame;
+    if (last_ != 0 && next > now) {
+        std::this_thread::sleep_until(next);
+    } else {
+        next = now;
+    }
+    last_ = static_cast<Uint64>(
+        std::chrono::duration_cast<std::chrono::microseconds>(next.time_since_epoch()).count());
+}
+
+GobangGame::GobangGame() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        throw StartupError("无法初始化窗口系统: " + sdl_error());
+    }
+    std::string audio_error;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        audio_error = sdl_error();
+    }
+    if (TTF_Init() != 0) {
+        throw StartupError("无法初始化字体库: " + std::string(TTF_GetError()));
+    }
+    IMG_Init(IMG_INIT_PNG);
+
+    window.reset(SDL_CreateWindow("Zelmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH, HEIGHT, 0));
+    if (!window) {
+        throw StartupError("无法打开窗口: " + sdl_error());
+    }
+    SDL_SetWindowTitle(window.get(), "Zelmora");
+    SDL_Surface* surface = SDL_GetWindowSurface(window.get());
+    if (surface == nullptr) {
+        throw StartupError("无法取得窗口画面: " + sdl_error());
+    }
+    screen = std::make_unique<Canvas>(surface);
+    if (screen->renderer() == nullptr) {
+        throw StartupError("无法创建绘图器: " + sdl_error());
+    }
+
+    font = system_font(24);
+    big_font = system_font(36);
+    small_font = system_font(20);
+    if (font == nullptr || big_font == nullptr || small_font == nullptr || system_font(22) == nullptr ||
+        system_font(28) == nullptr || system_font(48) == nullptr) {
+        throw StartupError("找不到可用的中文字体 (simhei)，请安装 fonts-wqy-microhei");
+    }
+
+    std::string image_error;
+    bg_img = load_background(surface, image_error);
+    if (bg_img) {
+        write_log("主界面背景图加载成功");
+    } else {
+        write_log(std::string("主界面背景图加载失败 ") + BG_IMG_PATH + " 错误:" + image_error);
+    }
+
+    const std::string music_error = start_music(audio_error);
+    if (music_error.empty()) {
+        write_log("背景音乐加载并播放成功");
+    } else {
+        write_log(std::string("背景音乐加载失败 ") + BG_MUSIC_PATH + " 错误:" + music_error);
+    }
+
+    msg_queue = std::make_shared<MsgQueue>();
+    net = std::make_unique<NetWork>(msg_queue);
+
+    btn_restart.emplace(Rect{30, WIDTH + 10, 110, 36}, "重新开局", font, BLACK, GREEN);
+    btn_back_menu.emplace(Rect{150, WIDTH + 10, 110, 36}, "返回菜单", font, BLACK, RED);
+    btn_save.emplace(Rect{270, WIDTH + 10, 110, 36}, "保存棋局", font);
+    btn_load.emplace(Rect{390, WIDTH + 10, 110, 36}, "读取存档", font);
+    btn_undo.emplace(Rect{510, WIDTH + 10, 110, 36}, "悔棋", font, BLACK, BLUE);
+    wait_name_box.emplace(Rect{200, 360, 320, 36}, font, "修改你的昵称");
+    wait_back_btn.emplace(Rect{260, 500, 180, 44}, "返回菜单", font);
+}
+
+void GobangGame::open_popup(const std::string& title, const std::string& content) {
+    popup.emplace(screen.get(), title, content);
+}
+
+void GobangGame::reset_game() {
+    for (auto& row : board) {
+        row.fill(EMPTY);
+    }
+    history.clear();
+    current = BLACK_STONE;
+    winner = 0;
+    game_over = false;
+    wait_opponent = false;
+    disconnect_tip.clear();
+    start_ticks = SDL_GetTicks();
+    step_count = 0;
+    write_log("游戏重置，新对局开始");
+}
+
+bool GobangGame::check_win(int x, int y, int color) const {
+    return is_five(board, x, y, color);
+}
+
+bool GobangGame::place_piece(int x, int y, int color) {
+    // Points off the board are refused like occupied ones; only a peer's line can carry them.
+    if (!on_board(x, y) || board[y][x] != EMPTY || game_over) {
+        return false;
+    }
+    board[y][x] = color;
+    history.push_back(MoveRecord{x, y, color});
+    ++step_count;
+    write_log("落子(" + std::to_string(x) + "," + std::to_string(y) + ") 颜色:" +
+              (color == BLACK_STONE ? "黑" : "白") + " 总步数:" + std::to_string(step_count));
+    if (check_win(x, y, color)) {
+        winner = color;
+        game_over = true;
+        write_log(std::string(color == BLACK_STONE ? "黑方" : "白方") + "获胜，对局结束");
+    }
+    current = color == BLACK_STONE ? WHITE_STONE : BLACK_STONE;
+    return true;
+}
+
+void GobangGame::ai_auto_play() {
+    if (mode != MODE_AI || game_over || current != WHITE_STONE) {
+        return;
+    }
+    const auto [x, y] = ai.get_best_pos(board, WHITE_STONE, BLACK_STONE);
+    place_piece(x, y, WHITE_STONE);
+}
+
+void GobangGame::undo_move() {
+    if (mode != MODE_AI) {
+        open_popup("提示", "联机模式无法悔棋！");
+        return;
+    }
+    if (history.empty()) {
+        open_popup("提示", "暂无棋子可悔！");
+        return;
+    }
+    if (game_over) {
+        open_popup("提示", "对局已结束，不能悔棋！");
+        return;
+    }
+    auto take_back = [this] {
+        const MoveRecord record = history.back();
+        history.pop_back();
+        board[record.y][record.x] = EMPTY;
+        --step_count;
+        return record;
+    };
+    if (history.size() >= 2) {
+        const MoveRecord later = take_back();
+        const MoveRecord earlier = take_back();
+        current = BLACK_STONE;
+        write_log("人机悔棋，撤销AI(" + std::to_string(later.x) + "," + std::to_string(later.y) + ") 玩家(" +
+                  std::to_string(earlier.x) + "," + std::to_string(earlier.y) + ")，回到黑方回合");
+    } else {
+        const MoveRecord only = take_back();
+        current = BLACK_STONE;
+        write_log("人机悔棋，撤销玩家首子(" + std::to_string(only.x) + "," + std::to_string(only.y) + ")");
+    }
+}
+
+void GobangGame::save_board() {
+    const SaveData data{board, history, current, step_count};
+    if (const auto error = write_file_replacing(SAVE_FILE, encode_save(data))) {
+        write_log("保存棋局失败:" + *error);
+        open_popup("失败", "棋局保存失败");
+        return;
+    }
+    write_log("棋局保存成功 save.dat");
+    open_popup("提示", "棋局保存成功！");
+}
+
+void GobangGame::load_board() {
+    std::error_code ignored;
+    if (!std::filesystem::exists(SAVE_FILE, ignored)) {
+        open_popup("提示", "无存档文件");
+        return;
+    }
+    // The whole file is checked before anything is taken, so a damaged file changes nothing.
+    std::string text;
+    std::string error;
+    if (const auto read_error = read_whole_file(SAVE_FILE, text)) {
+        error = *read_error;
+    } else {
+        auto decoded = decode_save(text);
+        if (auto* data = std::get_if<SaveData>(&decoded)) {
+            board = data->board;
+            history = data->history;
+            current = data->current;
+            step_count = data->step;
+            game_over = false;
+            winner = 0;
+            write_log("读取存档成功");
+            open_popup("提示", "读取存档完成！");
+            return;
+        }
+        error = std::get<std::string>(decoded);
+    }
+    write_log("读取存档失败:" + error);
+    open_popup("失败", "存档读取损坏");
+}
+
+std::optional<std::pair<int, int>> GobangGame::mouse_to_board(int mx, int my) {
+    if (mx < MARGIN || mx > FAR_LINE || my < MARGIN || my > FAR_LINE) {
+        return std::nullopt;
+    }
+    // Nearest line, a press exactly halfway going to the line with the even index.
+    auto nearest_line = [](int offset) {
+        const int index = offset / GRID;
+        const int rest = offset % GRID;
+        if (2 * rest > GRID || (2 * rest == GRID && index % 2 == 1)) {
+            return index + 1;
+        }
+        return index;
+    };
+    const int x = nearest_line(mx - MARGIN);
+    const int y = nearest_line(my - MARGIN);
+    if (!on_board(x, y)) {
+        return std::nullopt;
+    }
+    return std::make_pair(x, y);
+}
+
+void GobangGame::exit_game() {
+    net->close();
+    Mix_HaltMusic();
+    Mix_CloseAudio();
+    TTF_Quit();
+    SDL_Quit();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Detached network workers may still be logging; _Exit skips the static destructors they
+    // could race with.
+    std::_Exit(0);
+}
+
+void GobangGame::present_frame() {
+    screen->flush();
+    SDL_UpdateWindowSurface(window.get());
+}
+
+void GobangGame::run_frame_hook(ScreenId screen_id) {
+    if (frame_hook) {
+        screen->flush();
+        frame_hook(screen_id);
+    }
+}
+
+void GobangGame::draw_background() {
+    if (bg_img) {
+        screen->image(bg_img.get());
+    } else {
+        screen->fill(BOARD_COLOR);
+    }
+}
+
+void GobangGame::draw_centered_text(TTF_Font* text_font, const std::string& text, int top, Color color) {
+    const SDL_Point size = screen->text_size(text_font, text);
+    screen->text(text_font, text, WIDTH / 2 - size.x / 2, top, color);
+}

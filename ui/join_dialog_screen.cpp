@@ -1,0 +1,75 @@
+#include "core/event_log.h"
+#include "core/gobang_game.h"
+#include "core/text_util.h"
+
+std::optional<int> GobangGame::show_connect_popup() {
+    InputBox ip_box(Rect{200, 240, 320, 36}, font, "输入服务端IP");
+    InputBox port_box(Rect{200, 300, 320, 36}, font, std::to_string(PORT));
+    InputBox name_box(Rect{200, 360, 320, 36}, font, "输入你的昵称");
+    const Button confirm_btn(Rect{260, 440, 180, 44}, "连接", big_font, BLACK, GREEN);
+    const Button back_btn(Rect{260, 500, 180, 44}, "返回菜单", font);
+
+    while (true) {
+        draw_background();
+        draw_centered_text(big_font, "加入局域网房间", 160, BLACK);
+        screen->text(small_font, "IP地址", 80, 242, BLACK);
+        screen->text(small_font, "端口", 80, 302, BLACK);
+        screen->text(small_font, "昵称", 80, 362, BLACK);
+        ip_box.draw(*screen);
+        port_box.draw(*screen);
+        name_box.draw(*screen);
+        confirm_btn.draw(*screen);
+        back_btn.draw(*screen);
+        run_frame_hook(ScreenId::join_dialog);
+
+        for (const SDL_Event& event : take_pending_events()) {
+            if (popup) {
+                if (popup->update(event)) {
+                    popup.reset();
+                }
+                continue;
+            }
+            if (event.type == SDL_QUIT) {
+                exit_game();
+            }
+            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+                return std::nullopt;
+            }
+            ip_box.handle_event(event);
+            port_box.handle_event(event);
+            name_box.handle_event(event);
+            if (back_btn.is_click(event)) {
+                return std::nullopt;
+            }
+            if (!confirm_btn.is_click(event)) {
+                continue;
+            }
+
+            const std::string ip = strip_text(ip_box.text);
+            const std::string port_text = strip_text(port_box.text);
+            const std::string name = strip_text(name_box.text);
+            if (ip.empty()) {
+                open_popup("输入错误", "IP不能为空");
+                continue;
+            }
+            long long port = PORT;
+            if (const auto typed = parse_whole_number(port_text); typed && !port_text.empty()) {
+                port = *typed;
+            }
+            if (!name.empty()) {
+                my_name = name;
+            }
+            write_log("客户端输入 IP:" + ip + " PORT:" + std::to_string(port) + " NAME:" + my_name);
+            if (net->start_client(ip, port)) {
+                net->send_msg("name:" + my_name);
+                return MODE_NET_CLIENT;
+            }
+            open_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
+        }
+        if (popup) {
+            popup->draw();
+        }
+        present_frame();
+        clock.tick(FPS);
+    }
+}

@@ -1,0 +1,61 @@
+#include "core/gobang_game.h"
+#include "core/text_util.h"
+
+void GobangGame::draw_host_wait_room() {
+    draw_background();
+    draw_centered_text(big_font, "等待对手连接", 120, BLACK);
+    draw_centered_text(font, "你的房间IP：" + net->local_ip + ":" + std::to_string(PORT), 180, RED);
+    screen->text(small_font, "修改你的昵称：", 200, 320, BLACK);
+    // The box always shows the last accepted name, so the nickname can never be emptied.
+    wait_name_box->text = my_name;
+    wait_name_box->draw(*screen);
+    draw_centered_text(font, "请把IP发给好友，等待对方加入...", 420, DARK_GRAY);
+    wait_back_btn->draw(*screen);
+}
+
+bool GobangGame::handle_host_wait_event(const SDL_Event& event) {
+    wait_name_box->handle_event(event);
+    if (wait_back_btn->is_click(event)) {
+        net->close();
+        in_wait_room = false;
+        return true;
+    }
+    std::string name = strip_text(wait_name_box->text);
+    if (!name.empty()) {
+        my_name = std::move(name);
+    }
+    return false;
+}
+
+bool GobangGame::wait_room_loop() {
+    bool back_clicked = false;
+    while (in_wait_room && !back_clicked) {
+        handle_network_msg();
+        if (!in_wait_room) {
+            return true;
+        }
+        draw_host_wait_room();
+        if (popup) {
+            popup->draw();
+        }
+        run_frame_hook(ScreenId::wait_room);
+
+        for (const SDL_Event& event : take_pending_events()) {
+            if (popup) {
+                if (popup->update(event)) {
+                    popup.reset();
+                }
+                continue;
+            }
+            if (event.type == SDL_QUIT) {
+                exit_game();
+            }
+            if (handle_host_wait_event(event)) {
+                back_clicked = true;
+            }
+        }
+        present_frame();
+        clock.tick(FPS);
+    }
+    return !back_clicked;
+}
