@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole suite headless: the plain build (unit,
+# network and end-to-end tests), the same suite under AddressSanitizer + UBSan, the network
+# tests under ThreadSanitizer, and a bounded fuzzing run of the line framer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+echo "== plain build: every test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGOBANG_WERROR=ON >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== AddressSanitizer + UBSan: unit and network tests"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGOBANG_SANITIZE=address -DGOBANG_BENCH=OFF -DGOBANG_WERROR=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE e2e
+
+echo "== ThreadSanitizer: network and protocol tests"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DGOBANG_SANITIZE=thread -DGOBANG_BENCH=OFF -DGOBANG_WERROR=ON >/dev/null
+cmake --build build-tsan -j"$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L net
+
+echo "== fuzzing the line framer"
+./scripts/run-fuzz.sh
+
+echo "== all test stages passed"
