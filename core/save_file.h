@@ -18,16 +18,25 @@ struct SaveData {
     friend bool operator==(const SaveData&, const SaveData&) = default;
 };
 
-// The file's text exactly as written: no line breaks, ", " and ": " separators.
+// The file's text exactly as written: no line breaks, ", " and ": " separators, members in the
+// order board, history, current, step. Values are written as they are held.
 std::string encode_save(const SaveData& data);
 
-// Reads a whole file's text. Refuses (with a description) anything but one JSON object holding
-// all four keys with values of the right shape and range; nothing partial is ever returned.
+// Reads a whole file's text. Refuses (with a short description) anything but one JSON object
+// holding all four keys with values of the right shape and range; nothing partial is ever
+// returned. Accepted: JSON white space anywhere between tokens, members in any order, other
+// members (ignored, as long as nothing nests deeper than 8 levels). Refused on top of malformed
+// JSON: a byte-order mark, NUL bytes, invalid UTF-8, and any of the four keys given twice, since
+// which copy was meant cannot be known. Numbers must be JSON integers (1.0, true and "1" are
+// not); -0 is an integer and reads as 0. The board, history, side to move and step count are
+// kept as given: they need not agree with one another, only be in range.
 std::variant<SaveData, std::string> decode_save(std::string_view text);
 
-// Writes `contents` to a temporary file beside `path` and renames it over `path`, so a failed
-// write leaves the previous file intact. Gives back the failure's description, or nothing.
+// Writes `contents` to a temporary file beside `path`, syncs it and renames it over `path`, so a
+// failed write leaves the previous file intact and no temporary file behind. Gives back the
+// failure's description (the platform's text for errno), or nothing.
 std::optional<std::string> write_file_replacing(const std::string& path, std::string_view contents);
 
-// Reads the whole file into `contents`, or gives back the failure's description.
+// Reads the whole file, byte for byte, into `contents`, or gives back the failure's description
+// and leaves `contents` untouched.
 std::optional<std::string> read_whole_file(const std::string& path, std::string& contents);
