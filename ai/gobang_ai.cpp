@@ -13,19 +13,75 @@ int GobangAI::get_point_score(const Board& board, int x, int y, int color) const
     return score;
 }
 
-GobangAI::Choice GobangAI::choose(Board& board, int ai_color, int player_color) const {
+namespace {
+
+// The board inside a frame of cells that hold no colour, laid out flat, so that a walk stops at
+// the edge without a bounds check. Each row starts with one frame cell, which is also the cell
+// just past the previous row's end; two frame rows above and below take the diagonal steps
+// off the corners.
+constexpr int STRIDE = BOARD_SIZE + 1;
+constexpr int FRAME = -1;
+using Framed = std::array<int, (BOARD_SIZE + 3) * STRIDE>;
+
+constexpr int framed_index(int x, int y) {
+    return (y + 1) * STRIDE + x + 1;
+}
+
+// DIRECTIONS as flat steps, in the same order.
+constexpr std::array<int, 4> STEPS{1, STRIDE, STRIDE + 1, 1 - STRIDE};
+
+Framed framed(const Board& board) {
+    Framed cells;
+    cells.fill(FRAME);
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            cells[framed_index(x, y)] = board[y][x];
+        }
+    }
+    return cells;
+}
+
+// Stones of the colour of cells[from] in a row from `from` on, 0 when it holds no colour.
+int run_from(const Framed& cells, int from, int step) {
+    const int color = cells[from];
+    if (color == EMPTY || color == FRAME) {
+        return 0;
+    }
+    int length = 1;
+    for (int i = from + step; cells[i] == color; i += step) {
+        ++length;
+    }
+    return length;
+}
+
+}  // namespace
+
+// One walk to each side per direction serves both colours: a side's run belongs to the colour
+// its first cell holds. The point's own cell is never read, so no stone needs to be placed on it.
+// Gives the same scores as get_point_score, which tests check.
+GobangAI::Choice GobangAI::choose(const Board& board, int ai_color, int player_color) const {
+    const Framed cells = framed(board);
     Choice choice;
     for (int y = 0; y < BOARD_SIZE; ++y) {
         for (int x = 0; x < BOARD_SIZE; ++x) {
-            int& cell = board[y][x];
-            if (cell != EMPTY) {
+            const int at = framed_index(x, y);
+            if (cells[at] != EMPTY) {
                 continue;
             }
-            cell = ai_color;
-            const int attack = get_point_score(board, x, y, ai_color);
-            cell = player_color;
-            const int defence = get_point_score(board, x, y, player_color);
-            cell = EMPTY;
+            int attack = 0;
+            int defence = 0;
+            for (int step : STEPS) {
+                const int ahead = at + step;
+                const int behind = at - step;
+                const int ahead_run = run_from(cells, ahead, step);
+                const int behind_run = run_from(cells, behind, -step);
+                const int own =
+                    1 + (cells[ahead] == ai_color ? ahead_run : 0) + (cells[behind] == ai_color ? behind_run : 0);
+                const int other = 1 + (cells[ahead] == player_color ? ahead_run : 0) +
+                                  (cells[behind] == player_color ? behind_run : 0);
+                attack += score_map[std::min(own, 5)];
+                defence += score_map[std::min(other, 5)];
+            }
 
             const double total = weighted_total(attack, defence);
             choice.recent[choice.visited % KEPT_EVALUATIONS] = {x, y, attack, defence, total};

@@ -41,9 +41,8 @@ public:
     // Never reads the cell (x, y) itself.
     int get_point_score(const Board& board, int x, int y, int color) const;
 
-    // The choice without any I/O. Writes each visited cell of `board` while scoring it and
-    // puts 0 back, so the board comes back as it was given.
-    Choice choose(Board& board, int ai_color, int player_color) const;
+    // The choice without any I/O, on a board it only reads.
+    Choice choose(const Board& board, int ai_color, int player_color) const;
 
     // The point to play on `board` (a private copy, left as it was given). Logs the last
     // twelve evaluation texts and the final choice.

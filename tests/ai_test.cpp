@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -230,11 +232,73 @@ TEST(Choose, PicksTheHighestTotalFirstInVisitOrder) {
     };
     const GobangAI ai;
     for (const ChoiceCase& c : cases) {
-        Board board = c.board;
-        const GobangAI::Choice choice = ai.choose(board, W, B);
+        const GobangAI::Choice choice = ai.choose(c.board, W, B);
         EXPECT_EQ(choice.point, c.expected) << c.name;
         EXPECT_EQ(choice.best_total, c.best) << c.name << ": " << format_double(choice.best_total);
-        EXPECT_EQ(board, c.board) << c.name << ": the board must come back unchanged";
+    }
+}
+
+// The choice as the rule states it: place the stone, score it for each colour with
+// get_point_score, take it back, keep the first strictly greater total.
+GobangAI::Choice plain_choice(const GobangAI& ai, Board board, int ai_color, int player_color) {
+    GobangAI::Choice choice;
+    std::vector<GobangAI::Evaluation> all;
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            if (board[y][x] != EMPTY) {
+                continue;
+            }
+            board[y][x] = ai_color;
+            const int attack = ai.get_point_score(board, x, y, ai_color);
+            board[y][x] = player_color;
+            const int defence = ai.get_point_score(board, x, y, player_color);
+            board[y][x] = EMPTY;
+            all.push_back({x, y, attack, defence, GobangAI::weighted_total(attack, defence)});
+            if (all.back().total > choice.best_total) {
+                choice.best_total = all.back().total;
+                choice.point = {x, y};
+            }
+        }
+    }
+    choice.visited = static_cast<int>(all.size());
+    std::copy(all.end() - choice.recent_count(), all.end(), choice.recent.begin());
+    return choice;
+}
+
+// Random positions from sparse to full, stones of either colour and a cell value that belongs to
+// neither side. Filling every empty cell past a random cut with that value moves the last twelve
+// empty points, the ones a choice keeps, anywhere on the board.
+TEST(Choose, AgreesWithScoringEachPointOnItsOwn) {
+    constexpr int NEITHER = 3;
+    const GobangAI ai;
+    std::mt19937 random(7);
+    for (int round = 0; round < 400; ++round) {
+        const unsigned density = round % 11;  // tenths of the board holding a stone
+        const unsigned cut = round % 2 == 0 ? BOARD_SIZE * BOARD_SIZE : random() % (BOARD_SIZE * BOARD_SIZE);
+        Board board{};
+        for (unsigned index = 0; index < BOARD_SIZE * BOARD_SIZE; ++index) {
+            int& cell = board[index / BOARD_SIZE][index % BOARD_SIZE];
+            if (random() % 10 < density) {
+                const unsigned pick = random() % 21;
+                cell = pick == 20 ? NEITHER : pick % 2 == 0 ? B : W;
+            } else if (index >= cut) {
+                cell = NEITHER;
+            }
+        }
+        for (const auto& [mine, theirs] : {std::pair{W, B}, std::pair{B, W}}) {
+            const GobangAI::Choice fast = ai.choose(board, mine, theirs);
+            const GobangAI::Choice plain = plain_choice(ai, board, mine, theirs);
+            ASSERT_EQ(fast.visited, plain.visited) << "round " << round;
+            EXPECT_EQ(fast.point, plain.point) << "round " << round;
+            EXPECT_EQ(fast.best_total, plain.best_total) << "round " << round;
+            for (int i = 0; i < fast.recent_count(); ++i) {
+                const GobangAI::Evaluation& f = fast.recent[i];
+                const GobangAI::Evaluation& p = plain.recent[i];
+                EXPECT_EQ(std::tie(f.x, f.y, f.attack, f.defence, f.total),
+                          std::tie(p.x, p.y, p.attack, p.defence, p.total))
+                    << "round " << round << ", entry " << i;
+            }
+        }
     }
 }
 
