@@ -17,8 +17,8 @@ namespace {
 
 // The board inside a frame of cells that hold no colour, laid out flat, so that a walk stops at
 // the edge without a bounds check. Each row starts with one frame cell, which is also the cell
-// just past the previous row's end; two frame rows above and below take the diagonal steps
-// off the corners.
+// just past the previous row's end. One frame row above and two below: a diagonal step off the
+// bottom right corner lands past the first of them.
 constexpr int STRIDE = BOARD_SIZE + 1;
 constexpr int FRAME = -1;
 using Framed = std::array<int, (BOARD_SIZE + 3) * STRIDE>;
