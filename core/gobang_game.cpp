@@ -56,6 +56,25 @@ std::string start_music(const std::string& audio_error) {
     return "";
 }
 
+// An unchanged frame is not sent to the window again, so a window whose picture the window
+// system lost (uncovered, restored) must be sent whole at the next frame.
+int invalidate_on_expose(void* data, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT) {
+        switch (event->window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                static_cast<Canvas*>(data)->invalidate();
+                break;
+            default:
+                break;
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
 void FrameClock::tick(int fps) {
@@ -74,6 +93,9 @@ void FrameClock::tick(int fps) {
 }
 
 GobangGame::GobangGame() {
+    // The window surface is drawn by the CPU; without this SDL may back it with an OpenGL
+    // texture, which on machines without a GPU costs far more memory and time than it saves.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         throw StartupError("无法初始化窗口系统: " + sdl_error());
     }
@@ -96,9 +118,7 @@ GobangGame::GobangGame() {
         throw StartupError("无法取得窗口画面: " + sdl_error());
     }
     screen = std::make_unique<Canvas>(surface);
-    if (screen->renderer() == nullptr) {
-        throw StartupError("无法创建绘图器: " + sdl_error());
-    }
+    SDL_AddEventWatch(invalidate_on_expose, screen.get());
 
     font = system_font(24);
     big_font = system_font(36);
@@ -133,6 +153,10 @@ GobangGame::GobangGame() {
     btn_undo.emplace(Rect{510, WIDTH + 10, 110, 36}, "悔棋", font, BLACK, BLUE);
     wait_name_box.emplace(Rect{200, 360, 320, 36}, font, "修改你的昵称");
     wait_back_btn.emplace(Rect{260, 500, 180, 44}, "返回菜单", font);
+}
+
+GobangGame::~GobangGame() {
+    SDL_DelEventWatch(invalidate_on_expose, screen.get());
 }
 
 void GobangGame::open_popup(const std::string& title, const std::string& content) {
@@ -294,13 +318,14 @@ void GobangGame::exit_game() {
 }
 
 void GobangGame::present_frame() {
-    screen->flush();
-    SDL_UpdateWindowSurface(window.get());
+    if (screen->end_frame()) {
+        SDL_UpdateWindowSurface(window.get());
+    }
 }
 
 void GobangGame::run_frame_hook(ScreenId screen_id) {
     if (frame_hook) {
-        screen->flush();
+        screen->surface();
         frame_hook(screen_id);
     }
 }

@@ -41,6 +41,7 @@ enum class ScreenId { menu, wait_room, join_dialog, board };
 class GobangGame {
 public:
     GobangGame();
+    ~GobangGame();
     GobangGame(const GobangGame&) = delete;
     GobangGame& operator=(const GobangGame&) = delete;
 

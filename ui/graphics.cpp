@@ -4,6 +4,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <functional>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -65,73 +67,123 @@ TTF_Font* system_font(int point_size) {
     return font;
 }
 
-Canvas::Canvas(SDL_Surface* target) : target_(target), renderer_(SDL_CreateSoftwareRenderer(target)) {}
+namespace {
 
-void Canvas::set_color(Color color) {
-    SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, 255);
+// Never drawn by the game, so it can mark the transparent pixels of a shape.
+constexpr Color SHAPE_KEY{255, 0, 255};
+
+void blit(SDL_Surface* source, SDL_Surface* target, int x, int y) {
+    SDL_Rect destination{x, y, source->w, source->h};
+    SDL_BlitSurface(source, nullptr, target, &destination);
 }
 
-void Canvas::fill(Color color) {
-    set_color(color);
-    SDL_RenderClear(renderer_.get());
+}  // namespace
+
+Canvas::Canvas(SDL_Surface* target) : target_(target) {}
+
+Uint32 Canvas::map(Color color) const {
+    return SDL_MapRGB(target_->format, color.r, color.g, color.b);
 }
 
-void Canvas::fill_rect(const Rect& rect, Color color) {
-    set_color(color);
+void Canvas::now_fill(Color color) {
+    SDL_FillRect(target_, nullptr, map(color));
+}
+
+void Canvas::now_fill_rect(const Rect& rect, Color color) {
     const SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
-    SDL_RenderFillRect(renderer_.get(), &r);
+    SDL_FillRect(target_, &r, map(color));
 }
 
-void Canvas::fill_rounded(const Rect& rect, int radius, Color color) {
-    // A radius over half the height makes the library paint outside the box.
-    radius = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
-    roundedBoxRGBA(renderer_.get(), static_cast<Sint16>(rect.x), static_cast<Sint16>(rect.y),
-                   static_cast<Sint16>(rect.x + rect.w - 1), static_cast<Sint16>(rect.y + rect.h - 1),
-                   static_cast<Sint16>(radius), color.r, color.g, color.b, 255);
+void Canvas::now_hline(int x1, int x2, int y, Color color) {
+    now_fill_rect(Rect{std::min(x1, x2), y, std::abs(x2 - x1) + 1, 1}, color);
 }
 
-void Canvas::outline(const Rect& rect, int thickness, int radius, Color color) {
-    for (int i = 0; i < thickness && 2 * i < std::min(rect.w, rect.h); ++i) {
-        const Sint16 x1 = static_cast<Sint16>(rect.x + i);
-        const Sint16 y1 = static_cast<Sint16>(rect.y + i);
-        const Sint16 x2 = static_cast<Sint16>(rect.x + rect.w - 1 - i);
-        const Sint16 y2 = static_cast<Sint16>(rect.y + rect.h - 1 - i);
-        if (radius > 0) {
-            const int r = std::clamp(radius, 0, std::min(x2 - x1 + 1, y2 - y1 + 1) / 2);
-            roundedRectangleRGBA(renderer_.get(), x1, y1, x2, y2, static_cast<Sint16>(r), color.r, color.g,
-                                 color.b, 255);
-        } else {
-            rectangleRGBA(renderer_.get(), x1, y1, x2, y2, color.r, color.g, color.b, 255);
-        }
-    }
+void Canvas::now_vline(int x, int y1, int y2, Color color) {
+    now_fill_rect(Rect{x, std::min(y1, y2), 1, std::abs(y2 - y1) + 1}, color);
 }
 
-void Canvas::hline(int x1, int x2, int y, Color color) {
-    hlineRGBA(renderer_.get(), static_cast<Sint16>(x1), static_cast<Sint16>(x2), static_cast<Sint16>(y), color.r,
-              color.g, color.b, 255);
+std::string Canvas::shape_key(int w, int h, int radius, int thickness, Color color) {
+    return std::to_string(w) + "x" + std::to_string(h) + " r" + std::to_string(radius) + " t" +
+           std::to_string(thickness) + " " + std::to_string(color.r) + "," + std::to_string(color.g) + "," +
+           std::to_string(color.b);
 }
 
-void Canvas::vline(int x, int y1, int y2, Color color) {
-    vlineRGBA(renderer_.get(), static_cast<Sint16>(x), static_cast<Sint16>(y1), static_cast<Sint16>(y2), color.r,
-              color.g, color.b, 255);
-}
-
-void Canvas::filled_circle(int cx, int cy, int r, Color color) {
-    filledCircleRGBA(renderer_.get(), static_cast<Sint16>(cx), static_cast<Sint16>(cy), static_cast<Sint16>(r),
-                     color.r, color.g, color.b, 255);
-}
-
-void Canvas::circle(int cx, int cy, int r, Color color) {
-    circleRGBA(renderer_.get(), static_cast<Sint16>(cx), static_cast<Sint16>(cy), static_cast<Sint16>(r), color.r,
-               color.g, color.b, 255);
-}
-
-void Canvas::image(SDL_Surface* picture) {
-    if (picture == nullptr) {
+void Canvas::stamp(const std::string& key, int x, int y, int w, int h,
+                   const std::function<void(SDL_Renderer*)>& paint) {
+    if (w <= 0 || h <= 0) {
         return;
     }
-    flush();
-    SDL_BlitSurface(picture, nullptr, target_, nullptr);
+    auto it = shape_cache_.find(key);
+    if (it == shape_cache_.end()) {
+        SdlPtr<SDL_Surface> shape(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, target_->format->format));
+        if (!shape) {
+            return;
+        }
+        const Uint32 key_pixel = SDL_MapRGB(shape->format, SHAPE_KEY.r, SHAPE_KEY.g, SHAPE_KEY.b);
+        SDL_FillRect(shape.get(), nullptr, key_pixel);
+        {
+            SdlPtr<SDL_Renderer> painter(SDL_CreateSoftwareRenderer(shape.get()));
+            if (!painter) {
+                return;
+            }
+            paint(painter.get());
+            SDL_RenderFlush(painter.get());
+        }
+        // Run-length encoded colour key: a blit copies only the painted runs.
+        SDL_SetColorKey(shape.get(), SDL_TRUE | SDL_RLEACCEL, key_pixel);
+        if (shape_cache_.size() >= 256) {
+            shape_cache_.clear();
+        }
+        it = shape_cache_.emplace(key, std::move(shape)).first;
+    }
+    blit(it->second.get(), target_, x, y);
+}
+
+void Canvas::now_fill_rounded(const Rect& rect, int radius, Color color) {
+    // A radius over half the height makes the library paint outside the box.
+    radius = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
+    stamp("box " + shape_key(rect.w, rect.h, radius, 0, color), rect.x, rect.y, rect.w, rect.h,
+          [&](SDL_Renderer* painter) {
+              roundedBoxRGBA(painter, 0, 0, static_cast<Sint16>(rect.w - 1), static_cast<Sint16>(rect.h - 1),
+                             static_cast<Sint16>(radius), color.r, color.g, color.b, 255);
+          });
+}
+
+void Canvas::now_outline(const Rect& rect, int thickness, int radius, Color color) {
+    stamp("outline " + shape_key(rect.w, rect.h, radius, thickness, color), rect.x, rect.y, rect.w, rect.h,
+          [&](SDL_Renderer* painter) {
+              for (int i = 0; i < thickness && 2 * i < std::min(rect.w, rect.h); ++i) {
+                  const auto x1 = static_cast<Sint16>(i);
+                  const auto y1 = static_cast<Sint16>(i);
+                  const auto x2 = static_cast<Sint16>(rect.w - 1 - i);
+                  const auto y2 = static_cast<Sint16>(rect.h - 1 - i);
+                  if (radius > 0) {
+                      const int r = std::clamp(radius, 0, std::min(x2 - x1 + 1, y2 - y1 + 1) / 2);
+                      roundedRectangleRGBA(painter, x1, y1, x2, y2, static_cast<Sint16>(r), color.r, color.g,
+                                           color.b, 255);
+                  } else {
+                      rectangleRGBA(painter, x1, y1, x2, y2, color.r, color.g, color.b, 255);
+                  }
+              }
+          });
+}
+
+void Canvas::draw_circle(int cx, int cy, int r, Color color, bool filled) {
+    stamp((filled ? "disc " : "circle ") + shape_key(r, r, r, 1, color), cx - r, cy - r, 2 * r + 1, 2 * r + 1,
+          [&](SDL_Renderer* painter) {
+              const auto c = static_cast<Sint16>(r);
+              if (filled) {
+                  filledCircleRGBA(painter, c, c, c, color.r, color.g, color.b, 255);
+              } else {
+                  circleRGBA(painter, c, c, c, color.r, color.g, color.b, 255);
+              }
+          });
+}
+
+void Canvas::now_image(SDL_Surface* picture) {
+    if (picture != nullptr) {
+        blit(picture, target_, 0, 0);
+    }
 }
 
 SDL_Point Canvas::text_size(TTF_Font* font, std::string_view text) {
@@ -139,86 +191,167 @@ SDL_Point Canvas::text_size(TTF_Font* font, std::string_view text) {
     if (font == nullptr || text.empty()) {
         return size;
     }
-    const std::string owned(text);
-    if (TTF_SizeUTF8(font, owned.c_str(), &size.x, &size.y) != 0) {
+    // Measuring reloads glyphs from the font file whenever the library's small glyph cache
+    // misses, which CJK texts do all the time; the screens measure the same texts every frame.
+    std::string key(reinterpret_cast<const char*>(&font), sizeof font);
+    key.append(text);
+    if (auto it = size_cache_.find(key); it != size_cache_.end()) {
+        return it->second;
+    }
+    if (TTF_SizeUTF8(font, key.c_str() + sizeof font, &size.x, &size.y) != 0) {
         return SDL_Point{0, 0};
     }
+    if (size_cache_.size() >= 256) {
+        size_cache_.clear();
+    }
+    size_cache_.emplace(std::move(key), size);
     return size;
 }
 
-const Canvas::CachedText* Canvas::render_text(TTF_Font* font, std::string_view text, Color color, int x) {
+const SDL_Surface* Canvas::render_text(TTF_Font* font, std::string_view text, Color color, int x) {
     std::string key(reinterpret_cast<const char*>(&font), sizeof font);
     key.push_back(static_cast<char>(color.r));
     key.push_back(static_cast<char>(color.g));
     key.push_back(static_cast<char>(color.b));
     key.append(text);
-    // Only long texts can be cut at the window's edge, which depends on where they start.
+    // Only long texts are cut at the window's edge, which depends on where they start.
     const bool long_text = text.size() > 256;
     if (long_text) {
         key += "@" + std::to_string(x);
     }
     if (auto it = text_cache_.find(key); it != text_cache_.end()) {
-        return &it->second;
+        return it->second.get();
     }
 
     // A very long text would need a surface of gigabytes; what lies past the window's right
-    // edge cannot be seen, so render only the part that reaches it.
+    // edge cannot be seen, so only the part that reaches it is rendered.
     std::string visible(text);
-    const SDL_Point full = long_text ? text_size(font, visible) : SDL_Point{0, 0};
-    if (full.x > 2 * WIDTH) {
-        size_t keep = 0;
+    if (long_text && x + text_size(font, visible).x > WIDTH) {
         std::string prefix;
-        for (size_t i = 0; i < visible.size();) {
-            size_t next = i + 1;
-            while (next < visible.size() && (static_cast<unsigned char>(visible[next]) & 0xC0) == 0x80) {
-                ++next;
+        for (size_t end = 1; end <= visible.size(); ++end) {
+            if (end < visible.size() && (static_cast<unsigned char>(visible[end]) & 0xC0) == 0x80) {
+                continue;
             }
-            prefix.assign(visible, 0, next);
-            keep = next;
+            prefix.assign(visible, 0, end);
             if (x + text_size(font, prefix).x > WIDTH) {
                 break;
             }
-            i = next;
         }
-        visible.resize(keep);
+        visible = prefix;
     }
 
-    CachedText entry;
     SdlPtr<SDL_Surface> surface(
         TTF_RenderUTF8_Blended(font, visible.c_str(), SDL_Color{color.r, color.g, color.b, 255}));
     if (!surface) {
         return nullptr;
     }
-    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
-    if (!entry.texture) {
-        return nullptr;
-    }
-    entry.size = full.x > 2 * WIDTH ? full : SDL_Point{surface->w, surface->h};
-    entry.size.y = surface->h;
     if (text_cache_.size() >= 256) {
         text_cache_.clear();
     }
-    return &text_cache_.emplace(std::move(key), std::move(entry)).first->second;
+    return text_cache_.emplace(std::move(key), std::move(surface)).first->second.get();
+}
+
+void Canvas::now_text(TTF_Font* font, const std::string& text, int x, int y, Color color) {
+    if (const SDL_Surface* rendered = render_text(font, text, color, x)) {
+        blit(const_cast<SDL_Surface*>(rendered), target_, x, y);
+    }
+}
+
+// Every drawing call is recorded with a signature of its arguments. A frame whose signature
+// equals the last one's would paint the very same pixels, so it is neither painted nor sent to
+// the window again: an idle screen costs next to nothing.
+template <typename... Args>
+void Canvas::record(char op, std::function<void()> paint, const Args&... args) {
+    frame_signature_.push_back(op);
+    (frame_signature_.append(reinterpret_cast<const char*>(&args), sizeof args), ...);
+    if (drawing_now_) {
+        paint();
+    } else {
+        pending_.push_back(std::move(paint));
+    }
+}
+
+void Canvas::fill(Color color) {
+    record('F', [=, this] { now_fill(color); }, color);
+}
+
+void Canvas::fill_rect(const Rect& rect, Color color) {
+    record('R', [=, this] { now_fill_rect(rect, color); }, rect, color);
+}
+
+void Canvas::fill_rounded(const Rect& rect, int radius, Color color) {
+    record('B', [=, this] { now_fill_rounded(rect, radius, color); }, rect, radius, color);
+}
+
+void Canvas::outline(const Rect& rect, int thickness, int radius, Color color) {
+    record('O', [=, this] { now_outline(rect, thickness, radius, color); }, rect, thickness, radius, color);
+}
+
+void Canvas::hline(int x1, int x2, int y, Color color) {
+    record('H', [=, this] { now_hline(x1, x2, y, color); }, x1, x2, y, color);
+}
+
+void Canvas::vline(int x, int y1, int y2, Color color) {
+    record('V', [=, this] { now_vline(x, y1, y2, color); }, x, y1, y2, color);
+}
+
+void Canvas::filled_circle(int cx, int cy, int r, Color color) {
+    record('D', [=, this] { draw_circle(cx, cy, r, color, true); }, cx, cy, r, color);
+}
+
+void Canvas::circle(int cx, int cy, int r, Color color) {
+    record('C', [=, this] { draw_circle(cx, cy, r, color, false); }, cx, cy, r, color);
+}
+
+void Canvas::image(SDL_Surface* picture) {
+    if (picture != nullptr) {
+        record('I', [=, this] { now_image(picture); }, picture);
+    }
 }
 
 SDL_Point Canvas::text(TTF_Font* font, std::string_view text, int x, int y, Color color) {
-    if (font == nullptr || text.empty()) {
-        return SDL_Point{0, 0};
+    const SDL_Point size = text_size(font, text);
+    if (size.x == 0) {
+        return size;
     }
-    const CachedText* cached = render_text(font, text, color, x);
-    if (cached == nullptr) {
-        return SDL_Point{0, 0};
-    }
-    int w = 0;
-    int h = 0;
-    SDL_QueryTexture(cached->texture.get(), nullptr, nullptr, &w, &h);
-    const SDL_Rect destination{x, y, w, h};
-    SDL_RenderCopy(renderer_.get(), cached->texture.get(), nullptr, &destination);
-    return cached->size;
+    const size_t length = text.size();
+    record('T', [=, this, owned = std::string(text)] { now_text(font, owned, x, y, color); }, font, x, y, color,
+           length);
+    frame_signature_.append(text);
+    return size;
 }
 
-void Canvas::flush() {
-    SDL_RenderFlush(renderer_.get());
+SDL_Surface* Canvas::surface() {
+    if (!drawing_now_) {
+        drawing_now_ = true;
+        for (const auto& paint : pending_) {
+            paint();
+        }
+        pending_.clear();
+    }
+    return target_;
+}
+
+void Canvas::invalidate() {
+    invalidated_ = true;
+}
+
+bool Canvas::end_frame() {
+    bool painted = true;
+    if (!drawing_now_) {
+        painted = invalidated_ || frame_signature_ != last_signature_;
+        if (painted) {
+            for (const auto& paint : pending_) {
+                paint();
+            }
+        }
+        pending_.clear();
+    }
+    last_signature_.swap(frame_signature_);
+    frame_signature_.clear();
+    drawing_now_ = false;
+    invalidated_ = false;
+    return painted;
 }
 
 Color read_pixel(SDL_Surface* surface, int x, int y) {
