@@ -1,0 +1,44 @@
+// What start-up logs about the optional picture and music.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/game_driver.h"
+
+using StartupTest = InTempDir;
+
+TEST_F(StartupTest, MissingPictureAndMusicAreLoggedAndTheGameRuns) {
+    GobangGame game;
+    const auto messages = log_messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].rfind("主界面背景图加载失败 ./pic/bg.png 错误:", 0), 0u) << messages[0];
+    EXPECT_GT(messages[0].size(), std::string("主界面背景图加载失败 ./pic/bg.png 错误:").size());
+    EXPECT_EQ(messages[1].rfind("背景音乐加载失败 ./music/bg.mp3 错误:", 0), 0u) << messages[1];
+    EXPECT_FALSE(game.bg_img);
+
+    // Without the picture the menu's background is the board colour.
+    run_script(game, {[](GobangGame& g, ScreenId) { EXPECT_EQ(pixel(g, 5, 5), BOARD_COLOR); }},
+               [&] { game.menu_select(); });
+}
+
+TEST_F(StartupTest, ShippedPictureAndMusicLoad) {
+    const std::filesystem::path source(GOBANG_SOURCE_DIR);
+    std::filesystem::copy(source / "pic", "pic", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(source / "music", "music", std::filesystem::copy_options::recursive);
+    GobangGame game;
+    EXPECT_EQ(log_messages(), (std::vector<std::string>{"主界面背景图加载成功", "背景音乐加载并播放成功"}));
+    ASSERT_TRUE(game.bg_img);
+    EXPECT_EQ(game.bg_img->w, WIDTH);
+    EXPECT_EQ(game.bg_img->h, HEIGHT);
+}
+
+TEST_F(StartupTest, DamagedPictureIsLoggedAndLeftOut) {
+    std::filesystem::create_directory("pic");
+    std::ofstream("pic/bg.png") << "not a picture";
+    GobangGame game;
+    const auto messages = log_messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].rfind("主界面背景图加载失败 ./pic/bg.png 错误:", 0), 0u) << messages[0];
+    EXPECT_FALSE(game.bg_img);
+}
