@@ -1,0 +1,54 @@
+#include "net/line_framer.h"
+
+#include "core/text_util.h"
+
+LineFramer::FeedResult LineFramer::feed(std::string_view bytes) {
+    FeedResult out;
+    if (overflowed_) {
+        out.too_long = true;
+        return out;
+    }
+    size_t start = 0;
+    for (size_t lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n', start)) {
+        const std::string_view piece = bytes.substr(start, lf - start);
+        start = lf + 1;
+        // Judged by the whole line's length, so the outcome never depends on how reads split it.
+        if (tail_.size() + piece.size() > max_line_bytes_) {
+            overflow(out);
+            return out;
+        }
+        if (tail_.empty()) {
+            take_line(piece, out);
+        } else {
+            tail_.append(piece);
+            take_line(tail_, out);
+            tail_.clear();
+        }
+    }
+    const std::string_view rest = bytes.substr(start);
+    if (tail_.size() + rest.size() > max_line_bytes_) {
+        overflow(out);
+        return out;
+    }
+    tail_.append(rest);
+    return out;
+}
+
+void LineFramer::take_line(std::string_view raw, FeedResult& out) const {
+    if (!is_valid_utf8(raw)) {
+        out.errors.emplace_back(INVALID_UTF8_ERROR);
+        return;
+    }
+    std::string line = strip_text(raw);
+    if (!line.empty()) {
+        out.lines.push_back(std::move(line));
+    }
+}
+
+void LineFramer::overflow(FeedResult& out) {
+    overflowed_ = true;
+    tail_.clear();
+    tail_.shrink_to_fit();
+    out.errors.emplace_back(TOO_LONG_ERROR);
+    out.too_long = true;
+}

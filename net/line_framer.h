@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Cuts a received byte stream into text lines, without touching a socket. Bytes are split at
+// 0x0A before any decoding, so a character or a line split across reads comes out whole; the
+// unfinished tail waits for the next feed. Each complete line is checked as strict UTF-8: an
+// invalid one is dropped and reported, and the lines around it still come out. A line longer
+// than MAX_LINE_BYTES (the line feed not counted) is fatal for the stream: the peer is
+// sending a line that will never end, and the connection should be dropped.
+class LineFramer {
+public:
+    static constexpr std::size_t MAX_LINE_BYTES = 65536;
+    static constexpr const char* INVALID_UTF8_ERROR = "Invalid UTF-8 in received line";
+    static constexpr const char* TOO_LONG_ERROR = "Line longer than 65536 bytes without a line feed";
+
+    struct FeedResult {
+        // Complete lines, stripped, empty ones left out, in the order received.
+        std::vector<std::string> lines;
+        // One description per dropped line, then TOO_LONG_ERROR when the stream overflowed.
+        std::vector<std::string> errors;
+        // The stream overflowed; the framer takes no more bytes.
+        bool too_long = false;
+    };
+
+    // A smaller limit is for tests and fuzzing, which cannot easily reach 64 KiB.
+    explicit LineFramer(std::size_t max_line_bytes = MAX_LINE_BYTES) : max_line_bytes_(max_line_bytes) {}
+
+    FeedResult feed(std::string_view bytes);
+
+    // Bytes of the unfinished line held for the next feed.
+    std::size_t pending_bytes() const { return tail_.size(); }
+
+private:
+    void take_line(std::string_view raw, FeedResult& out) const;
+    void overflow(FeedResult& out);
+
+    std::size_t max_line_bytes_;
+    std::string tail_;
+    bool overflowed_ = false;
+};

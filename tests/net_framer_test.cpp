@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/line_framer.h"
+
+namespace {
+
+constexpr size_t LIMIT = LineFramer::MAX_LINE_BYTES;
+
+struct FramerCase {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<std::string> lines;
+    int invalid_lines = 0;
+    bool too_long = false;
+};
+
+// The reads can be 64 KiB long; a failure names the row instead of printing them.
+void PrintTo(const FramerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Feeds every read in turn and gathers what came out, stopping at an overflow as a caller does.
+LineFramer::FeedResult feed_all(LineFramer& framer, const std::vector<std::string>& reads) {
+    LineFramer::FeedResult all;
+    for (const auto& read : reads) {
+        auto result = framer.feed(read);
+        all.lines.insert(all.lines.end(), result.lines.begin(), result.lines.end());
+        all.errors.insert(all.errors.end(), result.errors.begin(), result.errors.end());
+        if (result.too_long) {
+            all.too_long = true;
+            break;
+        }
+    }
+    return all;
+}
+
+const std::string ZHONG = "\xE4\xB8\xAD";  // 中
+
+const std::vector<FramerCase> CASES = {
+    {"TwoLinesInOneRead", {"pos:7:7\nrestart\n"}, {"pos:7:7", "restart"}},
+    {"OneLineInTwoReads", {"pos:7", ":7\n"}, {"pos:7:7"}},
+    {"LineFeedAloneInNextRead", {"restart", "\n"}, {"restart"}},
+    {"CharacterSplitAcrossReads", {"name:\xE4", "\xB8", "\xAD\n"}, {"name:" + ZHONG}},
+    {"CharacterSplitAndMoreLinesAfter", {"name:\xE4\xB8", "\xAD\nrestart\n"}, {"name:" + ZHONG, "restart"}},
+    {"CrLfAndBlanksAtBothEnds", {"  \tpos:1:2 \r\n"}, {"pos:1:2"}},
+    {"IdeographicSpaceStripped", {"\xE3\x80\x80name:a b\xE3\x80\x80\n"}, {"name:a b"}},
+    {"EmptyAndBlankLinesDropped", {"\n\r\n \t \n\xE3\x80\x80\nrestart\n\n"}, {"restart"}},
+    {"InvalidLineBetweenGoodOnes", {"pos:1:1\nbad\xFF\nrestart\n"}, {"pos:1:1", "restart"}, 1},
+    {"InvalidLineSpreadOverReads", {"pos:1:1\nbad\xE4", "\xB8zz\nrestart\n"}, {"pos:1:1", "restart"}, 1},
+    {"OverlongEncodingIsInvalid", {"\xC0\xAF\n"}, {}, 1},
+    {"SurrogateIsInvalid", {"\xED\xA0\x80\n"}, {}, 1},
+    {"InvalidBlankLineStillReported", {"\xFF\n"}, {}, 1},
+    {"TailWithoutLineFeedWaits", {"pos:1:1\nrest"}, {"pos:1:1"}},
+    {"TailAtTheLimitIsKept", {std::string(LIMIT, 'a')}, {}},
+    {"LineAtTheLimitCompletes", {std::string(LIMIT, 'a'), "\nrestart\n"}, {std::string(LIMIT, 'a'), "restart"}},
+    {"TailOneOverTheLimit", {"pos:1:1\n" + std::string(LIMIT + 1, 'a')}, {"pos:1:1"}, 0, true},
+    {"TailGrowsOverTheLimit", {std::string(LIMIT, 'a'), "b"}, {}, 0, true},
+    {"CompleteLineOverTheLimitInOneRead", {std::string(LIMIT + 1, 'a') + "\nrestart\n"}, {}, 0, true},
+    {"BlanksCountTowardsTheLimit", {std::string(LIMIT - 1, ' ') + "ab\n"}, {}, 0, true},
+};
+
+class FramerTable : public ::testing::TestWithParam<FramerCase> {};
+
+TEST_P(FramerTable, LinesOut) {
+    const FramerCase& c = GetParam();
+    LineFramer framer;
+    const auto out = feed_all(framer, c.reads);
+    EXPECT_EQ(out.lines, c.lines);
+    EXPECT_EQ(out.too_long, c.too_long);
+    std::vector<std::string> expected_errors(static_cast<size_t>(c.invalid_lines), LineFramer::INVALID_UTF8_ERROR);
+    if (c.too_long) {
+        expected_errors.emplace_back(LineFramer::TOO_LONG_ERROR);
+    }
+    EXPECT_EQ(out.errors, expected_errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, FramerTable, ::testing::ValuesIn(CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineFramer, OverflowIsFinal) {
+    LineFramer framer;
+    ASSERT_TRUE(framer.feed(std::string(LIMIT + 1, 'a')).too_long);
+    EXPECT_EQ(framer.pending_bytes(), 0u);
+    const auto after = framer.feed("\nrestart\n");
+    EXPECT_TRUE(after.too_long);
+    EXPECT_TRUE(after.lines.empty());
+}
+
+TEST(LineFramer, LongTailThenManyShortLines) {
+    // The tail is handed over once it completes; the framer holds only the new unfinished line.
+    LineFramer framer;
+    framer.feed(std::string(LIMIT - 10, 'x'));
+    const auto out = framer.feed("yz\npos:1:1\npos:2:2\npart");
+    ASSERT_EQ(out.lines.size(), 3u);
+    EXPECT_EQ(out.lines[0].size(), LIMIT - 8);
+    EXPECT_EQ(out.lines[2], "pos:2:2");
+    EXPECT_EQ(framer.pending_bytes(), 4u);
+}
+
+}  // namespace
