@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,8 +13,8 @@
 // "connected" and "disconnect", to the shared queue. Lines are sent from the UI thread.
 //
 // close() may be called from the UI thread and from the receive worker at once. Each start
-// begins a new connection generation; a worker of an older generation posts, logs and closes
-// nothing.
+// ends the current connection, empties the queue of what it left behind and begins a new
+// connection generation; a worker of an older generation posts, logs and closes nothing.
 class NetWork {
 public:
     explicit NetWork(std::shared_ptr<MsgQueue> msg_queue);
@@ -41,10 +42,23 @@ public:
     // Why the last start_host failed; empty after a successful one.
     std::string start_error() const;
 
+    // For tests: whether a socket is held, and how many workers of this manager have not yet
+    // ended (a worker releases its socket before it counts itself out).
+    bool holds_socket() const;
+    int active_workers() const;
+
     // Shown by the waiting room; set by every start_host.
     std::string local_ip = "127.0.0.1";
 
 private:
+    class Socket;
     struct Shared;
+
+    // Worker bodies. They own a share of the state and of their socket, so they may outlive
+    // the NetWork; `generation` names the connection they act for.
+    static void _accept_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket> listener,
+                             std::uint64_t generation);
+    static void _recv_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket> conn, std::uint64_t generation);
+
     std::shared_ptr<Shared> shared_;
 };

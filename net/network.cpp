@@ -1,0 +1,491 @@
+#include "net/network.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "core/event_log.h"
+#include "net/line_framer.h"
+
+namespace {
+
+constexpr int CLIENT_TIMEOUT_SECONDS = 3;
+constexpr size_t READ_CHUNK = 1024;
+// A read error that comes back on every attempt would otherwise fill the log without end;
+// more than this many in a row, with no successful read between, count as the peer gone. The
+// client's read time-out is not such an error and is not counted.
+constexpr int MAX_READ_FAILURES_IN_A_ROW = 8;
+// Any routable address outside the local network; the datagram connect sends nothing to it.
+constexpr const char* OUTSIDE_ADDRESS = "8.8.8.8";
+constexpr const char* PORT_RANGE_ERROR = "Port outside 0 to 65535";
+
+std::string error_text(int err) {
+    char buffer[256];
+    // The GNU strerror_r may hand back a static text instead of filling the buffer.
+    return strerror_r(err, buffer, sizeof buffer);
+}
+
+std::string dotted(const in_addr& address) {
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
+
+void name_this_thread(const char* name) {
+    pthread_setname_np(pthread_self(), name);
+}
+
+// Ends a worker's turn: lets go of its socket first, so that a count of zero means no worker
+// still holds an fd open.
+template <class SocketT>
+class WorkerExit {
+public:
+    WorkerExit(std::atomic<int>& workers, std::shared_ptr<SocketT>& socket) : workers_(workers), socket_(socket) {}
+    ~WorkerExit() {
+        socket_.reset();
+        workers_--;
+    }
+    WorkerExit(const WorkerExit&) = delete;
+    WorkerExit& operator=(const WorkerExit&) = delete;
+
+private:
+    std::atomic<int>& workers_;
+    std::shared_ptr<SocketT>& socket_;
+};
+
+}  // namespace
+
+// Owns one fd and closes it when the last owner lets go, so the fd number cannot be reused
+// while a worker still reads from it. shutdown() wakes a worker blocked in accept or recv
+// without giving up the fd.
+class NetWork::Socket {
+public:
+    explicit Socket(int fd) : fd_(fd) {}
+    ~Socket() { ::close(fd_); }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    int fd() const { return fd_; }
+    void shutdown() const { ::shutdown(fd_, SHUT_RDWR); }
+
+private:
+    const int fd_;
+};
+
+struct NetWork::Shared {
+    explicit Shared(std::shared_ptr<MsgQueue> queue) : msg_queue(std::move(queue)) {}
+
+    const std::shared_ptr<MsgQueue> msg_queue;
+    // Held around each send.
+    std::mutex lock;
+    std::atomic<int> workers{0};
+
+    // Guards everything below. A worker's "is this still my connection?" test and the post or
+    // log that depends on it happen under it, so a close can never slip between the two.
+    mutable std::mutex state_mutex;
+    bool running = false;
+    std::shared_ptr<Socket> sock;
+    std::shared_ptr<Socket> conn;
+    std::uint64_t generation = 0;
+    bool is_host = false;
+    std::optional<std::pair<std::string, int>> addr;
+    int listening_port = 0;
+    std::string start_error;
+
+    // Caller holds state_mutex.
+    bool is_current(std::uint64_t gen) const { return running && generation == gen; }
+
+    bool still_current(std::uint64_t gen) const {
+        std::lock_guard<std::mutex> guard(state_mutex);
+        return is_current(gen);
+    }
+
+    bool post_if_current(std::uint64_t gen, std::string item) {
+        std::lock_guard<std::mutex> guard(state_mutex);
+        if (!is_current(gen)) {
+            return false;
+        }
+        msg_queue->put(std::move(item));
+        return true;
+    }
+
+    void log_if_current(std::uint64_t gen, std::string_view text) {
+        std::lock_guard<std::mutex> guard(state_mutex);
+        if (is_current(gen)) {
+            write_log(text);
+        }
+    }
+
+    // Ends connection `gen` if it is still the current one, posting "disconnect" first when
+    // asked; true when it did. Of racing callers exactly one wins.
+    bool end_if_current(std::uint64_t gen, bool post_disconnect) {
+        std::shared_ptr<Socket> old_sock;
+        std::shared_ptr<Socket> old_conn;
+        {
+            std::lock_guard<std::mutex> guard(state_mutex);
+            if (!is_current(gen)) {
+                return false;
+            }
+            if (post_disconnect) {
+                msg_queue->put("disconnect");
+            }
+            take_sockets(old_sock, old_conn);
+        }
+        wake(old_sock, old_conn);
+        return true;
+    }
+
+    void close() {
+        std::shared_ptr<Socket> old_sock;
+        std::shared_ptr<Socket> old_conn;
+        {
+            std::lock_guard<std::mutex> guard(state_mutex);
+            take_sockets(old_sock, old_conn);
+        }
+        wake(old_sock, old_conn);
+    }
+
+    // Caller holds state_mutex. running goes false before any socket is touched, so a worker
+    // woken by the shutdown finds its connection over.
+    void take_sockets(std::shared_ptr<Socket>& old_sock, std::shared_ptr<Socket>& old_conn) {
+        running = false;
+        ++generation;
+        listening_port = 0;
+        old_sock = std::move(sock);
+        old_conn = std::move(conn);
+        sock.reset();
+        conn.reset();
+    }
+
+    // The fds themselves close when the last owner (this caller or a worker) lets go.
+    static void wake(const std::shared_ptr<Socket>& old_sock, const std::shared_ptr<Socket>& old_conn) {
+        if (old_conn) {
+            old_conn->shutdown();
+        }
+        if (old_sock && old_sock != old_conn) {
+            old_sock->shutdown();
+        }
+    }
+};
+
+NetWork::NetWork(std::shared_ptr<MsgQueue> msg_queue) : shared_(std::make_shared<Shared>(std::move(msg_queue))) {}
+
+NetWork::~NetWork() {
+    close();
+}
+
+std::string NetWork::get_local_ip() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return "127.0.0.1";
+    }
+    const Socket probe(fd);
+    sockaddr_in outside{};
+    outside.sin_family = AF_INET;
+    outside.sin_port = htons(80);
+    inet_pton(AF_INET, OUTSIDE_ADDRESS, &outside.sin_addr);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&outside), sizeof outside) != 0) {
+        return "127.0.0.1";
+    }
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET ||
+        local.sin_addr.s_addr == htonl(INADDR_ANY)) {
+        return "127.0.0.1";
+    }
+    return dotted(local.sin_addr);
+}
+
+std::string NetWork::start_host(int port) {
+    // A new room replaces whatever came before; what the old connection left in the queue is
+    // no longer meant for anyone.
+    close();
+    shared_->msg_queue->clear();
+    local_ip = get_local_ip();
+    {
+        std::lock_guard<std::mutex> guard(shared_->state_mutex);
+        shared_->is_host = true;
+        shared_->start_error.clear();
+    }
+
+    auto fail = [&](const std::string& error) {
+        write_log("服务端启动失败 端口:" + std::to_string(port) + " 错误:" + error);
+        std::lock_guard<std::mutex> guard(shared_->state_mutex);
+        shared_->start_error = error;
+    };
+    if (port < 0 || port > 65535) {
+        fail(PORT_RANGE_ERROR);
+        return local_ip;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        fail(error_text(errno));
+        return local_ip;
+    }
+    auto listener = std::make_shared<Socket>(fd);
+    const int reuse = 1;
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    any.sin_port = htons(static_cast<uint16_t>(port));
+    sockaddr_in bound{};
+    socklen_t bound_length = sizeof bound;
+    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0 || ::listen(fd, 1) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &bound_length) != 0) {
+        fail(error_text(errno));
+        return local_ip;
+    }
+    const int actual_port = ntohs(bound.sin_port);
+
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> guard(shared_->state_mutex);
+        generation = ++shared_->generation;
+        shared_->sock = listener;
+        shared_->running = true;
+        shared_->listening_port = actual_port;
+    }
+    shared_->workers++;
+    try {
+        std::thread(&NetWork::_accept_loop, shared_, listener, generation).detach();
+    } catch (const std::system_error& e) {
+        shared_->workers--;
+        close();
+        fail(e.what());
+        return local_ip;
+    }
+    write_log("服务端启动 IP:" + local_ip + ":" + std::to_string(actual_port));
+    return local_ip;
+}
+
+void NetWork::_accept_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket> listener, std::uint64_t generation) {
+    name_this_thread("gobang-accept");
+    const WorkerExit leaving(shared->workers, listener);
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    int fd = -1;
+    do {
+        fd = ::accept4(listener->fd(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // After a local close the failure is only the wake-up, and the log stays quiet.
+        shared->log_if_current(generation, "服务端accept异常:" + error_text(errno));
+        return;
+    }
+    auto conn = std::make_shared<Socket>(fd);
+    const std::string peer_ip = dotted(peer.sin_addr);
+    const int peer_port = ntohs(peer.sin_port);
+    {
+        std::lock_guard<std::mutex> guard(shared->state_mutex);
+        if (!shared->is_current(generation)) {
+            return;
+        }
+        shared->conn = conn;
+        shared->addr.emplace(peer_ip, peer_port);
+        write_log("客户端接入 ('" + peer_ip + "', " + std::to_string(peer_port) + ")");
+    }
+    shared->workers++;
+    try {
+        std::thread(&NetWork::_recv_loop, shared, conn, generation).detach();
+    } catch (const std::system_error& e) {
+        shared->workers--;
+        shared->log_if_current(generation, std::string("服务端accept异常:") + e.what());
+        shared->end_if_current(generation, false);
+        return;
+    }
+    // Only now: a line the client sends at once must find its receive worker running.
+    shared->post_if_current(generation, "connected");
+}
+
+bool NetWork::start_client(const std::string& ip, long long port) {
+    close();
+    shared_->msg_queue->clear();
+    {
+        std::lock_guard<std::mutex> guard(shared_->state_mutex);
+        shared_->is_host = false;
+    }
+    const std::string target = ip + ":" + std::to_string(port);
+    auto fail = [&](const std::string& error) {
+        write_log("客户端连接失败 " + target + " 错误:" + error);
+        close();
+        return false;
+    };
+    if (port < 0 || port > 65535) {
+        return fail(PORT_RANGE_ERROR);
+    }
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    // A dotted address needs no resolver; only a name is looked up.
+    if (inet_pton(AF_INET, ip.c_str(), &address.sin_addr) != 1) {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const int status = ::getaddrinfo(ip.c_str(), nullptr, &hints, &found);
+        if (status != 0 || found == nullptr) {
+            return fail(status == EAI_SYSTEM ? error_text(errno) : gai_strerror(status));
+        }
+        address.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+        ::freeaddrinfo(found);
+    }
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return fail(error_text(errno));
+    }
+    auto socket = std::make_shared<Socket>(fd);
+    const timeval timeout{CLIENT_TIMEOUT_SECONDS, 0};
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0 ||
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0) {
+        return fail(error_text(errno));
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int err = errno;
+        // A connect cut short by the send time-out reports EINPROGRESS and keeps trying in the
+        // background; the socket is dropped, and the log says what really happened.
+        return fail(error_text(err == EINPROGRESS || err == EAGAIN ? ETIMEDOUT : err));
+    }
+
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> guard(shared_->state_mutex);
+        generation = ++shared_->generation;
+        shared_->sock = socket;
+        shared_->conn = socket;
+        shared_->running = true;
+    }
+    shared_->workers++;
+    try {
+        std::thread(&NetWork::_recv_loop, shared_, socket, generation).detach();
+    } catch (const std::system_error& e) {
+        shared_->workers--;
+        return fail(e.what());
+    }
+    write_log("客户端成功连接 " + target);
+    return true;
+}
+
+void NetWork::_recv_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket> conn, std::uint64_t generation) {
+    name_this_thread("gobang-recv");
+    const WorkerExit leaving(shared->workers, conn);
+    {
+        LineFramer framer;
+        char buffer[READ_CHUNK];
+        int failures_in_a_row = 0;
+        while (shared->still_current(generation)) {
+            const ssize_t n = ::recv(conn->fd(), buffer, sizeof buffer, 0);
+            if (n > 0) {
+                failures_in_a_row = 0;
+                auto result = framer.feed(std::string_view(buffer, static_cast<size_t>(n)));
+                for (auto& line : result.lines) {
+                    shared->post_if_current(generation, std::move(line));
+                }
+                for (const auto& error : result.errors) {
+                    shared->log_if_current(generation, "接收消息异常:" + error);
+                }
+                if (result.too_long) {
+                    break;
+                }
+                continue;
+            }
+            if (n == 0) {
+                break;
+            }
+            const int err = errno;
+            if (err == EINTR) {
+                continue;
+            }
+            if (err == ECONNRESET) {
+                break;
+            }
+            shared->log_if_current(generation, "接收消息异常:" + error_text(err));
+            if (err == EAGAIN || err == EWOULDBLOCK) {
+                continue;
+            }
+            if (++failures_in_a_row > MAX_READ_FAILURES_IN_A_ROW) {
+                break;
+            }
+        }
+    }
+    // The peer is gone (or behaves as if): unless the manager was closed locally meanwhile.
+    if (shared->end_if_current(generation, true)) {
+        write_log("对方断开连接");
+    }
+}
+
+void NetWork::send_msg(const std::string& msg) {
+    std::shared_ptr<Socket> conn;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> guard(shared_->state_mutex);
+        if (!shared_->running || !shared_->conn) {
+            return;
+        }
+        conn = shared_->conn;
+        generation = shared_->generation;
+    }
+    const std::string data = msg + "\n";
+    int err = 0;
+    {
+        std::lock_guard<std::mutex> guard(shared_->lock);
+        size_t sent = 0;
+        while (sent < data.size()) {
+            const ssize_t n = ::send(conn->fd(), data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                err = errno;
+                break;
+            }
+            sent += static_cast<size_t>(n);
+        }
+    }
+    if (err != 0) {
+        write_log("发送消息失败:" + error_text(err));
+        shared_->end_if_current(generation, true);
+    }
+}
+
+void NetWork::close() {
+    shared_->close();
+}
+
+bool NetWork::is_running() const {
+    std::lock_guard<std::mutex> guard(shared_->state_mutex);
+    return shared_->running;
+}
+
+int NetWork::listening_port() const {
+    std::lock_guard<std::mutex> guard(shared_->state_mutex);
+    return shared_->listening_port;
+}
+
+std::string NetWork::start_error() const {
+    std::lock_guard<std::mutex> guard(shared_->state_mutex);
+    return shared_->start_error;
+}
+
+bool NetWork::holds_socket() const {
+    std::lock_guard<std::mutex> guard(shared_->state_mutex);
+    return shared_->sock != nullptr || shared_->conn != nullptr;
+}
+
+int NetWork::active_workers() const {
+    return shared_->workers.load();
+}

@@ -1,0 +1,574 @@
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/msg_queue.h"
+#include "net/line_framer.h"
+#include "net/network.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A deadline only turns a hang into a failure; every wait ends as soon as its event is seen.
+constexpr auto DEADLINE = 15s;
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = DEADLINE) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+std::optional<std::string> next_item(MsgQueue& queue) {
+    std::optional<std::string> item;
+    wait_until([&] { return (item = queue.try_get()).has_value(); });
+    return item;
+}
+
+std::vector<std::string> drain(MsgQueue& queue) {
+    std::vector<std::string> items;
+    while (auto item = queue.try_get()) {
+        items.push_back(*item);
+    }
+    return items;
+}
+
+int count_starting_with(const std::vector<std::string>& texts, const std::string& prefix) {
+    return static_cast<int>(
+        std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.starts_with(prefix); }));
+}
+
+int open_fd_count() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir) != nullptr) {
+            ++count;
+        }
+        closedir(dir);
+    }
+    return count;
+}
+
+// True once a thread named `name` exists and sleeps in the kernel, i.e. it waits in accept or
+// recv. The tests would pass without this; it makes them exercise the wake-up they mean to.
+bool thread_sleeping(const std::string& name) {
+    DIR* dir = opendir("/proc/self/task");
+    if (dir == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (dirent* entry = readdir(dir)) {
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::string comm;
+        std::getline(std::ifstream(task + "/comm"), comm);
+        if (comm != name) {
+            continue;
+        }
+        std::string stat;
+        std::getline(std::ifstream(task + "/stat"), stat);
+        const size_t paren = stat.rfind(')');
+        found = found || (paren != std::string::npos && stat.size() > paren + 2 && stat[paren + 2] == 'S');
+    }
+    closedir(dir);
+    return found;
+}
+
+// A hand-driven peer on 127.0.0.1, for faults that a NetWork never makes.
+class RawSocket {
+public:
+    explicit RawSocket(int fd = -1) : fd_(fd) {}
+    ~RawSocket() { reset_fd(); }
+    RawSocket(RawSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    RawSocket& operator=(RawSocket&& other) noexcept {
+        reset_fd();
+        fd_ = std::exchange(other.fd_, -1);
+        return *this;
+    }
+
+    int fd() const { return fd_; }
+
+    static RawSocket connect_to(int port) {
+        RawSocket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const sockaddr_in address = loopback(port);
+        EXPECT_EQ(::connect(s.fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const int one = 1;
+        ::setsockopt(s.fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return s;
+    }
+
+    // Bound to 127.0.0.1 on a free port; listening only when asked.
+    static RawSocket bound(bool listening, int* port) {
+        RawSocket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address = loopback(0);
+        EXPECT_EQ(::bind(s.fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        if (listening) {
+            EXPECT_EQ(::listen(s.fd_, 4), 0);
+        }
+        socklen_t length = sizeof address;
+        ::getsockname(s.fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        *port = ntohs(address.sin_port);
+        return s;
+    }
+
+    RawSocket accept_one() const {
+        pollfd p{fd_, POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 15000), 1);
+        return RawSocket(::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC));
+    }
+
+    // Best effort: the receiver may be gone already, which some tests intend.
+    void send_text(std::string_view text) const {
+        size_t sent = 0;
+        while (sent < text.size()) {
+            const ssize_t n = ::send(fd_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) {
+                return;
+            }
+            sent += static_cast<size_t>(n);
+        }
+    }
+
+    // Waits for the other end to finish its side; false on a time-out.
+    bool sees_end_of_stream() const {
+        char buffer[256];
+        while (true) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 15000) != 1) {
+                return false;
+            }
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                return true;
+            }
+        }
+    }
+
+    // Closes with an RST instead of a FIN.
+    void reset_connection() {
+        const linger hard{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        reset_fd();
+    }
+
+private:
+    static sockaddr_in loopback(int port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
+
+    void reset_fd() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+    int fd_;
+};
+
+class NetTest : public InTempDir {
+protected:
+    void TearDown() override {
+        host.close();
+        client.close();
+        // No worker of this test may still be writing a log into the next test's directory.
+        EXPECT_TRUE(wait_until([&] { return host.active_workers() == 0 && client.active_workers() == 0; }));
+        InTempDir::TearDown();
+    }
+
+    void expect_idle(const NetWork& net) {
+        EXPECT_FALSE(net.is_running());
+        EXPECT_FALSE(net.holds_socket());
+        EXPECT_EQ(net.listening_port(), 0);
+    }
+
+    // Host on a free port with a raw client that has been accepted.
+    RawSocket host_with_raw_client() {
+        host.start_host(0);
+        EXPECT_TRUE(host.is_running());
+        RawSocket peer = RawSocket::connect_to(host.listening_port());
+        EXPECT_EQ(next_item(*host_queue), "connected");
+        return peer;
+    }
+
+    // Client connected to a raw server; gives back the server's side.
+    RawSocket client_with_raw_server(RawSocket& listener) {
+        int port = 0;
+        listener = RawSocket::bound(true, &port);
+        EXPECT_TRUE(client.start_client("127.0.0.1", port));
+        return listener.accept_one();
+    }
+
+    std::shared_ptr<MsgQueue> host_queue = std::make_shared<MsgQueue>();
+    std::shared_ptr<MsgQueue> client_queue = std::make_shared<MsgQueue>();
+    NetWork host{host_queue};
+    NetWork client{client_queue};
+};
+
+TEST_F(NetTest, HostAndClientExchangeLinesBothWays) {
+    const std::string ip = host.start_host(0);
+    const int port = host.listening_port();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(client.start_client("127.0.0.1", port));
+    // Sent before the host can have handled its accept: the receive worker is already reading
+    // when "connected" is posted, so this line cannot be lost.
+    client.send_msg("name:乙");
+
+    std::vector<std::string> at_host;
+    ASSERT_TRUE(wait_until([&] {
+        if (auto item = host_queue->try_get()) {
+            at_host.push_back(*item);
+        }
+        return at_host.size() == 2;
+    }));
+    std::sort(at_host.begin(), at_host.end());
+    EXPECT_EQ(at_host, (std::vector<std::string>{"connected", "name:乙"}));
+
+    host.send_msg("  pos:7:7 ");
+    host.send_msg("restart");
+    EXPECT_EQ(next_item(*client_queue), "pos:7:7");
+    EXPECT_EQ(next_item(*client_queue), "restart");
+    client.send_msg("pos:8:8");
+    EXPECT_EQ(next_item(*host_queue), "pos:8:8");
+    EXPECT_TRUE(host.is_running());
+    EXPECT_TRUE(client.is_running());
+
+    const auto log = log_messages();
+    EXPECT_EQ(count_starting_with(log, "服务端启动 IP:" + ip + ":" + std::to_string(port)), 1);
+    EXPECT_EQ(count_starting_with(log, "客户端接入 ('127.0.0.1', "), 1);
+    EXPECT_EQ(count_starting_with(log, "客户端成功连接 127.0.0.1:" + std::to_string(port)), 1);
+    in_addr parsed{};
+    EXPECT_EQ(inet_pton(AF_INET, ip.c_str(), &parsed), 1) << ip;
+}
+
+enum class Role { HOST, CLIENT };
+enum class Ending { CLOSE, RESET };
+struct PeerLeavesCase {
+    const char* name;
+    Role role;
+    Ending ending;
+};
+
+void PrintTo(const PeerLeavesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PeerLeaves : public NetTest, public ::testing::WithParamInterface<PeerLeavesCase> {};
+
+TEST_P(PeerLeaves, OneDisconnectAndTheManagerIsIdle) {
+    const auto& c = GetParam();
+    RawSocket listener;
+    RawSocket peer = c.role == Role::HOST ? host_with_raw_client() : client_with_raw_server(listener);
+    NetWork& net = c.role == Role::HOST ? host : client;
+    MsgQueue& queue = c.role == Role::HOST ? *host_queue : *client_queue;
+
+    peer.send_text("pos:1:1\n");
+    EXPECT_EQ(next_item(queue), "pos:1:1");
+    // Text without its line feed dies with the connection.
+    peer.send_text("pos:2:2");
+    if (c.ending == Ending::RESET) {
+        peer.reset_connection();
+    } else {
+        peer = RawSocket();
+    }
+    EXPECT_EQ(next_item(queue), "disconnect");
+    ASSERT_TRUE(wait_until([&] { return net.active_workers() == 0; }));
+    EXPECT_TRUE(drain(queue).empty());
+    expect_idle(net);
+    const auto log = log_messages();
+    EXPECT_EQ(count_starting_with(log, "对方断开连接"), 1);
+    EXPECT_EQ(count_starting_with(log, "接收消息异常"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, PeerLeaves,
+                         ::testing::Values(PeerLeavesCase{"HostPeerCloses", Role::HOST, Ending::CLOSE},
+                                           PeerLeavesCase{"HostPeerResets", Role::HOST, Ending::RESET},
+                                           PeerLeavesCase{"ClientPeerCloses", Role::CLIENT, Ending::CLOSE},
+                                           PeerLeavesCase{"ClientPeerResets", Role::CLIENT, Ending::RESET}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class Waiting { ACCEPT, HOST_RECV, CLIENT_RECV };
+struct LocalCloseCase {
+    const char* name;
+    Waiting waiting;
+};
+
+void PrintTo(const LocalCloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LocalClose : public NetTest, public ::testing::WithParamInterface<LocalCloseCase> {};
+
+TEST_P(LocalClose, WakesTheWorkerAndPostsNothing) {
+    const auto& c = GetParam();
+    RawSocket listener;
+    RawSocket peer;
+    NetWork& net = c.waiting == Waiting::CLIENT_RECV ? client : host;
+    MsgQueue& queue = c.waiting == Waiting::CLIENT_RECV ? *client_queue : *host_queue;
+    if (c.waiting == Waiting::ACCEPT) {
+        host.start_host(0);
+        ASSERT_TRUE(wait_until([] { return thread_sleeping("gobang-accept"); }));
+    } else {
+        peer = c.waiting == Waiting::HOST_RECV ? host_with_raw_client() : client_with_raw_server(listener);
+        ASSERT_TRUE(wait_until([] { return thread_sleeping("gobang-recv"); }));
+    }
+
+    net.close();
+    if (peer.fd() >= 0) {
+        EXPECT_TRUE(peer.sees_end_of_stream());
+    }
+    // The worker has ended: whatever it was going to post or log is in by now.
+    ASSERT_TRUE(wait_until([&] { return net.active_workers() == 0; }));
+    EXPECT_TRUE(drain(queue).empty());
+    expect_idle(net);
+    net.close();
+    expect_idle(net);
+    const auto log = log_messages();
+    EXPECT_EQ(count_starting_with(log, "对方断开连接"), 0);
+    EXPECT_EQ(count_starting_with(log, "接收消息异常"), 0);
+    EXPECT_EQ(count_starting_with(log, "服务端accept异常"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, LocalClose,
+                         ::testing::Values(LocalCloseCase{"DuringAccept", Waiting::ACCEPT},
+                                           LocalCloseCase{"DuringHostRecv", Waiting::HOST_RECV},
+                                           LocalCloseCase{"DuringClientRecv", Waiting::CLIENT_RECV}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NetTest, ConnectFailuresLogAndStayIdle) {
+    int silent_port = 0;
+    // Bound but not listening: connects are refused, and no other program can take the port.
+    const RawSocket bound = RawSocket::bound(false, &silent_port);
+    const struct {
+        long long port;
+        const char* error;
+    } cases[] = {
+        {silent_port, "Connection refused"},
+        {70000, "Port outside 0 to 65535"},
+        {-1, "Port outside 0 to 65535"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        client_queue->put("left from before");
+        EXPECT_FALSE(client.start_client("127.0.0.1", c.port));
+        expect_idle(client);
+        EXPECT_TRUE(client_queue->empty());
+        const std::string line = "客户端连接失败 127.0.0.1:" + std::to_string(c.port) + " 错误:" + c.error;
+        EXPECT_EQ(count_starting_with(log_messages(), line), 1);
+    }
+}
+
+TEST_F(NetTest, RoomThatCannotOpenReportsWhy) {
+    int busy_port = 0;
+    const RawSocket busy = RawSocket::bound(true, &busy_port);
+    const struct {
+        int port;
+        const char* error;
+    } cases[] = {
+        {busy_port, "Address already in use"},
+        {70000, "Port outside 0 to 65535"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        EXPECT_FALSE(host.start_host(c.port).empty());
+        EXPECT_EQ(host.start_error(), c.error);
+        expect_idle(host);
+        EXPECT_EQ(host.active_workers(), 0);
+        const std::string line = "服务端启动失败 端口:" + std::to_string(c.port) + " 错误:" + c.error;
+        EXPECT_EQ(count_starting_with(log_messages(), line), 1);
+    }
+    host.start_host(0);
+    EXPECT_TRUE(host.is_running());
+    EXPECT_EQ(host.start_error(), "");
+}
+
+TEST_F(NetTest, SendWithoutConnectionDoesNothing) {
+    host.send_msg("pos:1:1");
+    host.close();
+    host.close();
+    host.start_host(0);
+    // Listening, but nobody to send to.
+    host.send_msg("pos:1:1");
+    host.close();
+    host.send_msg("pos:1:1");
+    EXPECT_TRUE(host_queue->empty());
+    const auto log = log_messages();
+    EXPECT_EQ(count_starting_with(log, "发送消息失败"), 0);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(NetTest, ClientTimeOutsEndWaitsButNotTheConnection) {
+    // A listener whose accept queue is full drops further SYNs, so a connect gets no answer.
+    int full_port = 0;
+    const RawSocket full = RawSocket::bound(false, &full_port);
+    ASSERT_EQ(::listen(full.fd(), 0), 0);
+    const RawSocket queued = RawSocket::connect_to(full_port);
+    // Both 3-second time-outs run at once; they are the only slow waits of this file.
+    bool connected = true;
+    std::thread unanswered([&] { connected = client.start_client("127.0.0.1", full_port); });
+
+    auto reader_queue = std::make_shared<MsgQueue>();
+    NetWork reader(reader_queue);
+    int port = 0;
+    const RawSocket listener = RawSocket::bound(true, &port);
+    ASSERT_TRUE(reader.start_client("127.0.0.1", port));
+    const RawSocket peer = listener.accept_one();
+    ASSERT_TRUE(wait_until([] { return count_starting_with(log_messages(), "接收消息异常:") > 0; }));
+    unanswered.join();
+
+    const auto log = log_messages();
+    EXPECT_EQ(count_starting_with(log, "接收消息异常:Resource temporarily unavailable"),
+              count_starting_with(log, "接收消息异常:"));
+    EXPECT_TRUE(reader.is_running());
+    peer.send_text("restart\n");
+    EXPECT_EQ(next_item(*reader_queue), "restart");
+    reader.close();
+
+    EXPECT_FALSE(connected);
+    expect_idle(client);
+    const std::string failure = "客户端连接失败 127.0.0.1:" + std::to_string(full_port) + " 错误:Connection timed out";
+    EXPECT_EQ(count_starting_with(log, failure), 1);
+    EXPECT_TRUE(wait_until([&] { return reader.active_workers() == 0; }));
+}
+
+TEST_F(NetTest, FailedSendDisconnectsExactlyOnce) {
+    RawSocket peer = host_with_raw_client();
+    peer.reset_connection();
+    // The send and the receive worker both meet the reset; only one of them may report it.
+    ASSERT_TRUE(wait_until([&] {
+        host.send_msg("pos:1:1");
+        return !host.is_running();
+    }));
+    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
+    EXPECT_EQ(drain(*host_queue), std::vector<std::string>{"disconnect"});
+    expect_idle(host);
+}
+
+TEST_F(NetTest, CharacterSplitAcrossWritesArrivesWhole) {
+    RawSocket peer = host_with_raw_client();
+    peer.send_text("name:\xE4");
+    peer.send_text("\xB8\xAD\npos:\xEF\xBC\x91");  // a full-width digit, cut after its first byte
+    peer.send_text(":1\n");
+    EXPECT_EQ(next_item(*host_queue), "name:中");
+    EXPECT_EQ(next_item(*host_queue), "pos:１:1");
+    EXPECT_EQ(count_starting_with(log_messages(), "接收消息异常"), 0);
+}
+
+TEST_F(NetTest, InvalidLineIsDroppedAndTheConnectionStays) {
+    RawSocket peer = host_with_raw_client();
+    peer.send_text("pos:1:1\nbad\xFF\nrestart\n");
+    EXPECT_EQ(next_item(*host_queue), "pos:1:1");
+    EXPECT_EQ(next_item(*host_queue), "restart");
+    EXPECT_EQ(count_starting_with(log_messages(), std::string("接收消息异常:") + LineFramer::INVALID_UTF8_ERROR), 1);
+    EXPECT_TRUE(host.is_running());
+}
+
+TEST_F(NetTest, EndlessLineEndsTheConnection) {
+    RawSocket peer = host_with_raw_client();
+    peer.send_text("pos:3:3\n");
+    std::thread sender([&] { peer.send_text(std::string(LineFramer::MAX_LINE_BYTES + 1, 'a')); });
+    EXPECT_EQ(next_item(*host_queue), "pos:3:3");
+    EXPECT_EQ(next_item(*host_queue), "disconnect");
+    sender.join();
+    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
+    EXPECT_TRUE(drain(*host_queue).empty());
+    expect_idle(host);
+    const auto log = log_messages();
+    EXPECT_EQ(count_starting_with(log, std::string("接收消息异常:") + LineFramer::TOO_LONG_ERROR), 1);
+    EXPECT_EQ(count_starting_with(log, "对方断开连接"), 1);
+}
+
+TEST_F(NetTest, NewStartDiscardsWhatTheOldConnectionLeft) {
+    RawSocket old_peer = host_with_raw_client();
+    old_peer.send_text("pos:1:1\n");
+    ASSERT_TRUE(wait_until([&] { return host_queue->size() == 1; }));
+    host.close();
+    old_peer = RawSocket();
+
+    host.start_host(0);
+    RawSocket new_peer = RawSocket::connect_to(host.listening_port());
+    EXPECT_EQ(next_item(*host_queue), "connected");
+    new_peer.send_text("pos:2:2\n");
+    EXPECT_EQ(next_item(*host_queue), "pos:2:2");
+
+    RawSocket listener;
+    client_queue->put("disconnect");
+    RawSocket server = client_with_raw_server(listener);
+    server.send_text("restart\n");
+    EXPECT_EQ(next_item(*client_queue), "restart");
+}
+
+TEST_F(NetTest, DestroyedWhileWorkersWaitIsSafe) {
+    auto queue = std::make_shared<MsgQueue>();
+    auto net = std::make_unique<NetWork>(queue);
+    net->start_host(0);
+    RawSocket peer = RawSocket::connect_to(net->listening_port());
+    EXPECT_EQ(next_item(*queue), "connected");
+    ASSERT_TRUE(wait_until([] { return thread_sleeping("gobang-recv"); }));
+    net.reset();
+    EXPECT_TRUE(peer.sees_end_of_stream());
+    // The last worker lets go of the shared state, and with it of the queue.
+    ASSERT_TRUE(wait_until([&] { return queue.use_count() == 1; }));
+    EXPECT_TRUE(queue->empty());
+}
+
+TEST_F(NetTest, ManyRoundsOfRacingClosesLeakNoSocket) {
+    const int fds_before = open_fd_count();
+    for (int round = 0; round < 300; ++round) {
+        host.start_host(0);
+        ASSERT_TRUE(client.start_client("127.0.0.1", host.listening_port())) << round;
+        if (round % 2 == 0) {
+            client.send_msg("pos:1:1");
+        }
+        switch (round % 3) {
+            case 0: {
+                // The host's receive worker sees the client leave while the UI thread closes too.
+                std::thread other([&] { client.close(); });
+                host.close();
+                other.join();
+                break;
+            }
+            case 1: {
+                std::thread other([&] { host.close(); });
+                client.close();
+                other.join();
+                break;
+            }
+            default: {
+                std::thread first([&] { host.close(); });
+                std::thread second([&] { host.close(); });
+                first.join();
+                second.join();
+                client.close();
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0 && client.active_workers() == 0; }, 60s));
+    EXPECT_TRUE(wait_until([&] { return open_fd_count() == fds_before; })) << open_fd_count() << " vs " << fds_before;
+}
+
+}  // namespace
