@@ -1,0 +1,62 @@
+// However a stream is cut into reads, the framer must give the same lines, errors and overflow
+// as when the whole stream arrives at once: nothing lost, nothing reordered.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "net/line_framer.h"
+
+namespace {
+
+LineFramer::FeedResult feed_in_chunks(std::string_view stream, std::string_view chunk_sizes, size_t limit) {
+    LineFramer framer(limit);
+    LineFramer::FeedResult all;
+    size_t next_size = 0;
+    while (!stream.empty()) {
+        // Sizes 1 to 256 from the control bytes, cycling; with none, bytes one by one.
+        size_t size = 1;
+        if (!chunk_sizes.empty()) {
+            size = static_cast<unsigned char>(chunk_sizes[next_size++ % chunk_sizes.size()]) + 1u;
+        }
+        size = std::min(size, stream.size());
+        auto result = framer.feed(stream.substr(0, size));
+        stream.remove_prefix(size);
+        all.lines.insert(all.lines.end(), result.lines.begin(), result.lines.end());
+        all.errors.insert(all.errors.end(), result.errors.begin(), result.errors.end());
+        if (result.too_long) {
+            all.too_long = true;
+            break;
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    // First byte: its low half says how many chunk-size bytes follow; its high half picks a
+    // small line limit (so overflows are reached), or the real one when zero.
+    const size_t control = std::min<size_t>(data[0] % 16, size - 1);
+    const size_t limit = data[0] / 16 == 0 ? LineFramer::MAX_LINE_BYTES : data[0] / 16 * 4u;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string_view chunk_sizes = input.substr(1, control);
+    const std::string_view stream = input.substr(1 + control);
+
+    LineFramer whole_framer(limit);
+    const auto whole = whole_framer.feed(stream);
+    const auto chunked = feed_in_chunks(stream, chunk_sizes, limit);
+    if (chunked.lines != whole.lines || chunked.errors != whole.errors || chunked.too_long != whole.too_long) {
+        std::abort();
+    }
+    for (const auto& line : whole.lines) {
+        if (line.empty() || line.find('\n') != std::string::npos || line.size() > limit) {
+            std::abort();
+        }
+    }
+    return 0;
+}
