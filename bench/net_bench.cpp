@@ -1,0 +1,81 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/msg_queue.h"
+#include "net/network.h"
+
+namespace {
+
+// Keeps the managers' game_log.txt out of the directory the benchmark is run from.
+class ScratchDir {
+public:
+    ScratchDir() : previous_(std::filesystem::current_path()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gobang-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            dir_ = pattern;
+            std::filesystem::current_path(dir_);
+        }
+    }
+    ~ScratchDir() {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path dir_;
+};
+
+// Spins on the queue as a frame loop would, but without the frame wait; false when the item
+// does not come within a generous deadline.
+bool take_one(MsgQueue& queue) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!queue.try_get()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One move line's trip from send_msg on one copy to the other copy's queue, over loopback.
+// Argument 0: client to host; 1: host to client.
+void BM_LineTrip(benchmark::State& state) {
+    const ScratchDir scratch;
+    auto host_queue = std::make_shared<MsgQueue>();
+    auto client_queue = std::make_shared<MsgQueue>();
+    NetWork host(host_queue);
+    NetWork client(client_queue);
+    host.start_host(0);
+    if (!client.start_client("127.0.0.1", host.listening_port()) || !take_one(*host_queue)) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    const bool to_host = state.range(0) == 0;
+    NetWork& sender = to_host ? client : host;
+    MsgQueue& receiver_queue = to_host ? *host_queue : *client_queue;
+    for (auto _ : state) {
+        sender.send_msg("pos:7:7");
+        if (!take_one(receiver_queue)) {
+            state.SkipWithError("line lost");
+            break;
+        }
+    }
+    host.close();
+    client.close();
+}
+BENCHMARK(BM_LineTrip)
+    ->Arg(0)
+    ->Arg(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
