@@ -88,8 +88,7 @@ void FrameClock::tick(int fps) {
     } else {
         next = now;
     }
-    last_ = static_cast<Uint64>(
-        std::chrono::duration_cast<std::chrono::microseconds>(next.time_since_epoch()).count());
+    last_ = static_cast<Uint64>(std::chrono::duration_cast<std::chrono::microseconds>(next.time_since_epoch()).count());
 }
 
 GobangGame::GobangGame() {
@@ -190,8 +189,8 @@ bool GobangGame::place_piece(int x, int y, int color) {
     board[y][x] = color;
     history.push_back(MoveRecord{x, y, color});
     ++step_count;
-    write_log("落子(" + std::to_string(x) + "," + std::to_string(y) + ") 颜色:" +
-              (color == BLACK_STONE ? "黑" : "白") + " 总步数:" + std::to_string(step_count));
+    write_log("落子(" + std::to_string(x) + "," + std::to_string(y) + ") 颜色:" + (color == BLACK_STONE ? "黑" : "白") +
+              " 总步数:" + std::to_string(step_count));
     if (check_win(x, y, color)) {
         winner = color;
         game_over = true;

@@ -152,11 +152,7 @@ TEST_F(BoardScreenTest, ReturnToMenuLeavesTheLoopAtOnceAndDropsTheRestOfTheFrame
     EXPECT_EQ(game->step_count, 0);
     // The dropped press must not reach the menu either.
     bool menu_seen = false;
-    run_script(*game,
-               {[&](GobangGame&, ScreenId id) {
-                   menu_seen = id == ScreenId::menu;
-               },
-                nothing},
+    run_script(*game, {[&](GobangGame&, ScreenId id) { menu_seen = id == ScreenId::menu; }, nothing},
                [this] { game->menu_select(); });
     EXPECT_TRUE(menu_seen);
 }

@@ -53,7 +53,7 @@ TEST_F(PlacePieceTest, RefusalsChangeNothingAndLogNothing) {
         int x, y, color;
     };
     const Case cases[] = {
-        {"occupied", 7, 7, 2}, {"x below board", -1, 3, 2}, {"x past board", 15, 3, 2},
+        {"occupied", 7, 7, 2},      {"x below board", -1, 3, 2},      {"x past board", 15, 3, 2},
         {"y past board", 3, 15, 2}, {"far away", 100000, -100000, 2},
     };
     for (const auto& c : cases) {
@@ -115,12 +115,12 @@ TEST(MouseToBoard, MapsPressesToTheNearestLineWithHalfwayToEven) {
         std::optional<std::pair<int, int>> expected;
     };
     const Case cases[] = {
-        {80, 100, std::pair{0, 1}},   {120, 60, std::pair{2, 0}},  {620, 620, std::pair{14, 14}},
-        {60, 60, std::pair{0, 0}},    {79, 60, std::pair{0, 0}},   {81, 60, std::pair{1, 0}},
-        {160, 60, std::pair{2, 0}},   {200, 60, std::pair{4, 0}},  {119, 60, std::pair{1, 0}},
-        {121, 60, std::pair{2, 0}},   {600, 60, std::pair{14, 0}}, {580, 580, std::pair{13, 13}},
-        {59, 300, std::nullopt},      {621, 300, std::nullopt},    {300, 621, std::nullopt},
-        {300, 59, std::nullopt},      {300, 745, std::nullopt},    {-5, -5, std::nullopt},
+        {80, 100, std::pair{0, 1}}, {120, 60, std::pair{2, 0}},  {620, 620, std::pair{14, 14}},
+        {60, 60, std::pair{0, 0}},  {79, 60, std::pair{0, 0}},   {81, 60, std::pair{1, 0}},
+        {160, 60, std::pair{2, 0}}, {200, 60, std::pair{4, 0}},  {119, 60, std::pair{1, 0}},
+        {121, 60, std::pair{2, 0}}, {600, 60, std::pair{14, 0}}, {580, 580, std::pair{13, 13}},
+        {59, 300, std::nullopt},    {621, 300, std::nullopt},    {300, 621, std::nullopt},
+        {300, 59, std::nullopt},    {300, 745, std::nullopt},    {-5, -5, std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GobangGame::mouse_to_board(c.mx, c.my), c.expected) << c.mx << "," << c.my;
@@ -222,8 +222,8 @@ TEST_F(SaveLoadTest, SaveThenPlayOnThenLoadRestoresThePosition) {
 TEST_F(SaveLoadTest, LoadingAFinishedGameResumesItAndTheComputerMovesNext) {
     game->mode = MODE_AI;
     game->reset_game();
-    place_all(*game, {{0, 0, 1}, {0, 1, 2}, {1, 0, 1}, {1, 1, 2}, {2, 0, 1},
-                      {2, 1, 2}, {3, 0, 1}, {3, 1, 2}, {4, 0, 1}});
+    place_all(*game,
+              {{0, 0, 1}, {0, 1, 2}, {1, 0, 1}, {1, 1, 2}, {2, 0, 1}, {2, 1, 2}, {3, 0, 1}, {3, 1, 2}, {4, 0, 1}});
     ASSERT_TRUE(game->game_over);
     game->save_board();
     game->reset_game();

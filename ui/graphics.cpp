@@ -4,8 +4,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -159,8 +159,8 @@ void Canvas::now_outline(const Rect& rect, int thickness, int radius, Color colo
                   const auto y2 = static_cast<Sint16>(rect.h - 1 - i);
                   if (radius > 0) {
                       const int r = std::clamp(radius, 0, std::min(x2 - x1 + 1, y2 - y1 + 1) / 2);
-                      roundedRectangleRGBA(painter, x1, y1, x2, y2, static_cast<Sint16>(r), color.r, color.g,
-                                           color.b, 255);
+                      roundedRectangleRGBA(painter, x1, y1, x2, y2, static_cast<Sint16>(r), color.r, color.g, color.b,
+                                           255);
                   } else {
                       rectangleRGBA(painter, x1, y1, x2, y2, color.r, color.g, color.b, 255);
                   }
@@ -272,40 +272,49 @@ void Canvas::record(char op, std::function<void()> paint, const Args&... args) {
 }
 
 void Canvas::fill(Color color) {
-    record('F', [=, this] { now_fill(color); }, color);
+    record(
+        'F', [=, this] { now_fill(color); }, color);
 }
 
 void Canvas::fill_rect(const Rect& rect, Color color) {
-    record('R', [=, this] { now_fill_rect(rect, color); }, rect, color);
+    record(
+        'R', [=, this] { now_fill_rect(rect, color); }, rect, color);
 }
 
 void Canvas::fill_rounded(const Rect& rect, int radius, Color color) {
-    record('B', [=, this] { now_fill_rounded(rect, radius, color); }, rect, radius, color);
+    record(
+        'B', [=, this] { now_fill_rounded(rect, radius, color); }, rect, radius, color);
 }
 
 void Canvas::outline(const Rect& rect, int thickness, int radius, Color color) {
-    record('O', [=, this] { now_outline(rect, thickness, radius, color); }, rect, thickness, radius, color);
+    record(
+        'O', [=, this] { now_outline(rect, thickness, radius, color); }, rect, thickness, radius, color);
 }
 
 void Canvas::hline(int x1, int x2, int y, Color color) {
-    record('H', [=, this] { now_hline(x1, x2, y, color); }, x1, x2, y, color);
+    record(
+        'H', [=, this] { now_hline(x1, x2, y, color); }, x1, x2, y, color);
 }
 
 void Canvas::vline(int x, int y1, int y2, Color color) {
-    record('V', [=, this] { now_vline(x, y1, y2, color); }, x, y1, y2, color);
+    record(
+        'V', [=, this] { now_vline(x, y1, y2, color); }, x, y1, y2, color);
 }
 
 void Canvas::filled_circle(int cx, int cy, int r, Color color) {
-    record('D', [=, this] { draw_circle(cx, cy, r, color, true); }, cx, cy, r, color);
+    record(
+        'D', [=, this] { draw_circle(cx, cy, r, color, true); }, cx, cy, r, color);
 }
 
 void Canvas::circle(int cx, int cy, int r, Color color) {
-    record('C', [=, this] { draw_circle(cx, cy, r, color, false); }, cx, cy, r, color);
+    record(
+        'C', [=, this] { draw_circle(cx, cy, r, color, false); }, cx, cy, r, color);
 }
 
 void Canvas::image(SDL_Surface* picture) {
     if (picture != nullptr) {
-        record('I', [=, this] { now_image(picture); }, picture);
+        record(
+            'I', [=, this] { now_image(picture); }, picture);
     }
 }
 
@@ -315,8 +324,8 @@ SDL_Point Canvas::text(TTF_Font* font, std::string_view text, int x, int y, Colo
         return size;
     }
     const size_t length = text.size();
-    record('T', [=, this, owned = std::string(text)] { now_text(font, owned, x, y, color); }, font, x, y, color,
-           length);
+    record(
+        'T', [=, this, owned = std::string(text)] { now_text(font, owned, x, y, color); }, font, x, y, color, length);
     frame_signature_.append(text);
     return size;
 }
