@@ -29,7 +29,11 @@ std::string timestamp_now() {
 }  // namespace
 
 void write_log(std::string_view content) {
-    std::string line = "[" + timestamp_now() + "] ";
+    std::string line;
+    line.reserve(content.size() + 32);
+    line += '[';
+    line += timestamp_now();
+    line += "] ";
     line.append(content);
     line += '\n';
 

@@ -4,6 +4,17 @@
 #include <fstream>
 #include <sstream>
 
+namespace {
+
+// Tests never open a real window or sound device unless the caller asks for one.
+const bool headless = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+
+}  // namespace
+
 void InTempDir::SetUp() {
     previous_ = std::filesystem::current_path();
     std::string pattern = (std::filesystem::temp_directory_path() / "gobang-test-XXXXXX").string();
