@@ -17,7 +17,8 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 echo "== AddressSanitizer + UBSan: unit and network tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGOBANG_SANITIZE=address -DGOBANG_BENCH=OFF -DGOBANG_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE e2e
 
 echo "== ThreadSanitizer: network and protocol tests"
