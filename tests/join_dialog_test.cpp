@@ -1,0 +1,303 @@
+// The join dialog's loop, driven frame by frame, against raw loopback sockets on free ports: what
+// it reads from its boxes, its message boxes, and how it connects or is left. The case of the
+// room's fixed port lives in screens_port_test.cpp.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/game_driver.h"
+#include "tests/screen_test_support.h"
+
+namespace {
+
+constexpr int IP_Y = 258;  // centres of the boxes, all at x = 360
+constexpr int PORT_Y = 318;
+constexpr int NAME_Y = 378;
+
+void push_connect() {
+    push_click(350, 462);
+}
+
+void push_popup_ok() {
+    push_click(360, 430);
+}
+
+void type_into(int box_y, const std::string& text) {
+    push_click(360, box_y);
+    push_text(text);
+}
+
+// The port in full-width digits, which read as their values.
+std::string full_width(int port) {
+    std::string text;
+    for (const char digit : std::to_string(port)) {
+        text += "\xEF\xBC";  // U+FF10 + digit
+        text += static_cast<char>(0x90 + (digit - '0'));
+    }
+    return text;
+}
+
+std::string input_line(const std::string& ip, long long port, const std::string& name) {
+    return "客户端输入 IP:" + ip + " PORT:" + std::to_string(port) + " NAME:" + name;
+}
+
+struct JoinDialogTest : ScreenTest {
+    // Runs show_connect_popup under `steps`; true when it returned, its answer in `chosen`.
+    bool run_dialog(std::vector<FrameStep> steps) {
+        return run_script(*game, std::move(steps), [this] { chosen = game->show_connect_popup(); });
+    }
+
+    void expect_popup(const std::string& title, const std::string& content) {
+        ASSERT_TRUE(game->popup);
+        EXPECT_EQ(game->popup->title, title);
+        EXPECT_EQ(game->popup->content, content);
+    }
+
+    std::optional<int> chosen;
+};
+
+}  // namespace
+
+TEST_F(JoinDialogTest, AnEmptyAddressOpensTheInputErrorBoxAndNothingElseHappens) {
+    struct Case {
+        const char* name;
+        std::function<void()> type;
+    };
+    const Case cases[] = {
+        {"nothing typed", [] {}},
+        {"blanks only", [] { type_into(IP_Y, " \t\u3000 "); }},
+        {"typed before any box was pressed", [] { push_text("127.0.0.1"); }},
+        {"typed after a press beside the boxes",
+         [] {
+             push_click(360, IP_Y);
+             push_click(520, IP_Y);
+             push_text("127.0.0.1");
+         }},
+        {"typed into the port box", [] { type_into(PORT_Y, "127.0.0.1"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->popup.reset();
+        clear_log();
+        const bool returned = run_dialog({
+            [&c](GobangGame&, ScreenId id) {
+                EXPECT_EQ(id, ScreenId::join_dialog);
+                c.type();
+                type_into(NAME_Y, "新名字");
+                push_connect();
+            },
+            [this](GobangGame&, ScreenId) { expect_popup("输入错误", "IP不能为空"); },
+        });
+        EXPECT_FALSE(returned);
+        EXPECT_TRUE(log_messages().empty());
+        EXPECT_FALSE(game->net->is_running());
+        EXPECT_EQ(game->my_name, "玩家") << "the nickname is taken only once the address is there";
+    }
+}
+
+TEST_F(JoinDialogTest, AnOpenBoxTakesEveryEventAndAfterItsButtonTheFormTakesTheRestOfTheFrame) {
+    expect_survives([this] {
+        const Fd closed = bind_tcp("127.0.0.1", 0, false);  // bound, not listening: refuses
+        const int port = bound_port(closed);
+        clear_log();
+        const bool returned = run_dialog({
+            [](GobangGame&, ScreenId) {
+                type_into(IP_Y, " ");
+                push_connect();
+            },
+            [this, port](GobangGame&, ScreenId) {
+                expect_popup("输入错误", "IP不能为空");
+                push_key(SDLK_ESCAPE);
+                push_quit();
+                push_click(350, 522);  // "返回菜单", below the box
+                push_click(360, NAME_Y);
+                push_text("z");
+                push_click(350, 470);  // "连接", under the box
+                push_click(360, 430, SDL_BUTTON_RIGHT);
+                push_click(360, 445);  // "确定", over the top of "连接"
+                type_into(IP_Y, "127.0.0.1");
+                type_into(PORT_Y, std::to_string(port));
+                push_connect();
+            },
+            [this, port](GobangGame&, ScreenId) {
+                expect_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
+                EXPECT_EQ(log_messages(), (std::vector<std::string>{
+                                              input_line("127.0.0.1", port, "玩家"),
+                                              "客户端连接失败 127.0.0.1:" + std::to_string(port) +
+                                                  " 错误:" + std::strerror(ECONNREFUSED),
+                                          }));
+                clear_log();
+                push_popup_ok();
+                push_connect();  // the texts are still as typed
+            },
+            [this, port](GobangGame&, ScreenId) {
+                expect_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
+                const auto messages = log_messages();
+                ASSERT_FALSE(messages.empty());
+                EXPECT_EQ(messages.front(), input_line("127.0.0.1", port, "玩家"));
+            },
+        });
+        EXPECT_FALSE(returned);
+    });
+}
+
+TEST_F(JoinDialogTest, ThePortTextReadsAsAWholeNumber) {
+    struct Case {
+        const char* name;
+        std::function<std::string(int)> port_text;  // from the listener's port
+        std::optional<long long> dialled;           // nothing: the listener's port
+    };
+    const Case cases[] = {
+        {"blanks and a plus sign around leading zeros", [](int p) { return " +0" + std::to_string(p) + "\u3000"; },
+         std::nullopt},
+        {"full-width digits", [](int p) { return full_width(p); }, std::nullopt},
+        {"an underscore between digits", [](int p) { return std::to_string(p).insert(1, "_"); }, std::nullopt},
+        {"negative", [](int) { return std::string("-1"); }, -1},
+        {"above 65535", [](int) { return std::string("65536"); }, 65536},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Fd listener = bind_tcp("127.0.0.1", 0);
+        const int port = bound_port(listener);
+        game->popup.reset();
+        game->my_name = "玩家";
+        clear_log();
+        const bool returned = run_dialog({
+            [&](GobangGame&, ScreenId) {
+                type_into(IP_Y, "127.0.0.1");
+                type_into(PORT_Y, c.port_text(port));
+                type_into(NAME_Y, "小明");
+                push_connect();
+            },
+            [](GobangGame&, ScreenId) {},
+        });
+        const long long dialled = c.dialled.value_or(port);
+        EXPECT_TRUE(log_has(input_line("127.0.0.1", dialled, "小明")));
+        EXPECT_EQ(game->my_name, "小明") << "kept whether or not the attempt succeeds";
+        if (c.dialled) {
+            EXPECT_FALSE(returned);
+            expect_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
+            continue;
+        }
+        ASSERT_TRUE(returned);
+        EXPECT_EQ(chosen, MODE_NET_CLIENT);
+        EXPECT_TRUE(game->net->is_running());
+        EXPECT_TRUE(log_has("客户端成功连接 127.0.0.1:" + std::to_string(port)));
+        const Fd peer = accept_one(listener);
+        ASSERT_TRUE(peer);
+        EXPECT_EQ(read_line(peer), "name:小明\n");
+        game->net->close();
+    }
+}
+
+TEST_F(JoinDialogTest, ReturnInABoxConnectsNothingAndAddsNothing) {
+    const Fd listener = bind_tcp("127.0.0.1", 0);
+    const int port = bound_port(listener);
+    clear_log();
+    const bool returned = run_dialog({
+        [port](GobangGame&, ScreenId) {
+            type_into(IP_Y, "127.0.0.1");
+            push_key(SDLK_RETURN);
+            type_into(PORT_Y, std::to_string(port));
+            push_key(SDLK_RETURN);
+            push_key(SDLK_KP_ENTER);
+        },
+        [&listener](GobangGame& g, ScreenId) {
+            EXPECT_FALSE(g.popup);
+            EXPECT_TRUE(log_messages().empty());
+            // A connect would already be waiting: start_client returns only once connected.
+            pollfd waiting{listener.get(), POLLIN, 0};
+            EXPECT_EQ(::poll(&waiting, 1, 0), 0);
+            push_connect();
+        },
+    });
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(chosen, MODE_NET_CLIENT);
+    EXPECT_TRUE(log_has(input_line("127.0.0.1", port, "玩家")));
+    const Fd peer = accept_one(listener);
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(read_line(peer), "name:玩家\n");
+}
+
+TEST_F(JoinDialogTest, EscapeLeavesWithNoModeAndTheNextShowingStartsEmpty) {
+    const Fd listener = bind_tcp("127.0.0.1", 0);
+    const int port = bound_port(listener);
+    clear_log();
+    const bool returned = run_dialog({
+        [port](GobangGame&, ScreenId) {
+            type_into(IP_Y, "127.0.0.1");
+            type_into(PORT_Y, std::to_string(port));
+            type_into(NAME_Y, "小明");
+            push_key(SDLK_ESCAPE);  // while the name box is active
+            push_connect();         // dropped with the dialog
+        },
+    });
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(chosen, std::nullopt);
+    EXPECT_EQ(game->my_name, "玩家");
+
+    const bool returned_again = run_dialog({
+        [](GobangGame&, ScreenId) { push_connect(); },
+        [this](GobangGame&, ScreenId) { expect_popup("输入错误", "IP不能为空"); },
+    });
+    EXPECT_FALSE(returned_again);
+    EXPECT_TRUE(log_messages().empty());
+    pollfd waiting{listener.get(), POLLIN, 0};
+    EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "nothing dialled";
+}
+
+TEST_F(JoinDialogTest, JoiningFromTheMenuStartsAFreshBoardAsClient) {
+    const Fd listener = bind_tcp("127.0.0.1", 0);
+    const int port = bound_port(listener);
+    game->reset_game();
+    ASSERT_TRUE(game->place_piece(7, 7, BLACK_STONE));
+    clear_log();
+    std::vector<ScreenId> screens;
+    const bool returned = run_script(*game,
+                                     {
+                                         [&](GobangGame&, ScreenId id) {
+                                             screens.push_back(id);
+                                             push_click(360, 410);  // "3.加入房间(客户端)"
+                                         },
+                                         [&](GobangGame&, ScreenId id) {
+                                             screens.push_back(id);
+                                             type_into(IP_Y, "127.0.0.1");
+                                             type_into(PORT_Y, std::to_string(port));
+                                             type_into(NAME_Y, "小明");
+                                             push_connect();
+                                         },
+                                     },
+                                     [this] { game->menu_select(); });
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(screens, (std::vector<ScreenId>{ScreenId::menu, ScreenId::join_dialog}));
+    EXPECT_EQ(game->mode, MODE_NET_CLIENT);
+    EXPECT_EQ(game->board[7][7], EMPTY);
+    EXPECT_TRUE(game->history.empty());
+    EXPECT_EQ(log_messages(), (std::vector<std::string>{
+                                  input_line("127.0.0.1", port, "小明"),
+                                  "客户端成功连接 127.0.0.1:" + std::to_string(port),
+                                  "游戏重置，新对局开始",
+                              }));
+    const Fd peer = accept_one(listener);
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(read_line(peer), "name:小明\n");
+}
+
+TEST_F(JoinDialogTest, CloseRequestEndsTheProcessWithStatusZeroAndNoLogLine) {
+    clear_log();
+    expect_exit_zero([this] {
+        run_dialog({
+            [](GobangGame&, ScreenId) {
+                type_into(IP_Y, "127.0.0.1");
+                push_quit();
+            },
+            [](GobangGame&, ScreenId) {},
+        });
+    });
+    EXPECT_TRUE(log_messages().empty());
+}
