@@ -35,31 +35,25 @@ GobangGame& game_with_stones() {
     return *game;
 }
 
+// A frame that differs from the last one: everything is painted and sent to the window.
 void BM_BoardFrameDrawAndPresent(benchmark::State& state) {
+    GobangGame& game = game_with_stones();
+    for (auto _ : state) {
+        game.draw_board();
+        game.screen->invalidate();
+        game.present_frame();
+    }
+}
+BENCHMARK(BM_BoardFrameDrawAndPresent)->Unit(benchmark::kMicrosecond);
+
+// An idle frame, equal to the last one: recorded, compared and dropped.
+void BM_BoardFrameUnchanged(benchmark::State& state) {
     GobangGame& game = game_with_stones();
     for (auto _ : state) {
         game.draw_board();
         game.present_frame();
     }
 }
-BENCHMARK(BM_BoardFrameDrawAndPresent)->Unit(benchmark::kMicrosecond);
-
-void BM_BoardFrameDrawOnly(benchmark::State& state) {
-    GobangGame& game = game_with_stones();
-    for (auto _ : state) {
-        game.draw_board();
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_BoardFrameDrawOnly)->Unit(benchmark::kMicrosecond);
-
-void BM_MenuLikeFill(benchmark::State& state) {
-    GobangGame& game = game_with_stones();
-    for (auto _ : state) {
-        game.draw_background();
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_MenuLikeFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardFrameUnchanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
