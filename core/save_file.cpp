@@ -28,7 +28,12 @@ std::string errno_text(int error) {
 }
 
 std::string in_quotes(std::string_view key) {
-    return "\"" + std::string(key) + "\"";
+    std::string quoted;
+    quoted.reserve(key.size() + 2);
+    quoted += '"';
+    quoted += key;
+    quoted += '"';
+    return quoted;
 }
 
 // Only JSON integers count: nlohmann keeps 1.0 and 1e0 as floats and true as a boolean, so
