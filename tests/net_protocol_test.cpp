@@ -1,0 +1,592 @@
+// The match protocol as the UI thread's drain sees it: texts put on the queue, or lines sent by
+// a real peer over loopback, then one handle_network_msg and a look at the game.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <semaphore.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <utility>
+
+#include "tests/game_driver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Only turns a hang into a failure; every wait ends as soon as its result is there.
+constexpr auto DEADLINE = 15s;
+
+bool wait_until(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + DEADLINE;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+sockaddr_in loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// The opponent's end of the connection, driven by hand.
+class LoopbackPeer {
+public:
+    explicit LoopbackPeer(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const sockaddr_in address = loopback(port);
+        EXPECT_EQ(::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << strerror(errno);
+    }
+    ~LoopbackPeer() { close_fd(); }
+    LoopbackPeer(const LoopbackPeer&) = delete;
+    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+    void send(std::string_view text) const {
+        ASSERT_EQ(::send(fd_, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+    }
+
+    // The next line the game sent, without its line feed; nothing when none came in time.
+    std::optional<std::string> next_line() {
+        const auto end = std::chrono::steady_clock::now() + DEADLINE;
+        while (pending_.find('\n') == std::string::npos) {
+            pollfd p{fd_, POLLIN, 0};
+            if (std::chrono::steady_clock::now() > end || ::poll(&p, 1, 100) < 0) {
+                return std::nullopt;
+            }
+            if (p.revents == 0) {
+                continue;
+            }
+            char buffer[512];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                return std::nullopt;
+            }
+            pending_.append(buffer, static_cast<size_t>(n));
+        }
+        const size_t end_of_line = pending_.find('\n');
+        std::string line = pending_.substr(0, end_of_line);
+        pending_.erase(0, end_of_line + 1);
+        return line;
+    }
+
+    int local_port() const {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        return ntohs(address.sin_port);
+    }
+
+    // Closes with an RST instead of a FIN.
+    void reset() {
+        const linger hard{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        close_fd();
+    }
+
+private:
+    void close_fd() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+    int fd_;
+    std::string pending_;
+};
+
+// Whether the kernel still lists a TCP socket with these local and remote ports. A socket that
+// has taken an RST leaves the list, so this tells when a reset has reached the other end.
+bool tcp_socket_listed(int local_port, int remote_port) {
+    std::ifstream in("/proc/net/tcp");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote;
+        fields >> slot >> local >> remote;
+        const auto port_of = [](const std::string& a) { return std::stoi(a.substr(a.find(':') + 1), nullptr, 16); };
+        if (port_of(local) == local_port && port_of(remote) == remote_port) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Ids of this process's threads named `name` (the workers name themselves).
+std::set<pid_t> threads_named(const std::string& name) {
+    std::set<pid_t> found;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) {
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string comm_name;
+            if (std::getline(comm, comm_name) && comm_name == name) {
+                found.insert(static_cast<pid_t>(std::stol(entry->d_name)));
+            }
+        }
+        closedir(dir);
+    }
+    return found;
+}
+
+bool thread_sleeps(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t after_name = text.rfind(')');
+    return after_name != std::string::npos && text.size() > after_name + 2 && text[after_name + 2] == 'S';
+}
+
+// Keeps one thread inside a signal handler until released, so that a test can choose which of
+// two racing threads acts first. Meant for a worker asleep in a read: it holds no lock then.
+class ThreadHold {
+public:
+    explicit ThreadHold(pid_t tid) {
+        static const bool installed = [] {
+            sem_init(&gate, 0, 0);
+            struct sigaction action {};
+            action.sa_handler = &ThreadHold::handler;
+            sigemptyset(&action.sa_mask);
+            return sigaction(SIGUSR1, &action, nullptr) == 0;
+        }();
+        EXPECT_TRUE(installed);
+        held = false;
+        EXPECT_EQ(::syscall(SYS_tgkill, ::getpid(), tid, SIGUSR1), 0) << strerror(errno);
+        holding_ = wait_until([] { return held.load(); });
+    }
+    ~ThreadHold() { release(); }
+    ThreadHold(const ThreadHold&) = delete;
+    ThreadHold& operator=(const ThreadHold&) = delete;
+
+    bool holding() const { return holding_; }
+    void release() {
+        if (holding_) {
+            sem_post(&gate);
+            holding_ = false;
+        }
+    }
+
+private:
+    static void handler(int) {
+        const int saved = errno;
+        held = true;
+        while (sem_wait(&gate) != 0 && errno == EINTR) {
+        }
+        errno = saved;
+    }
+
+    static inline sem_t gate;
+    static inline std::atomic<bool> held{false};
+    bool holding_ = false;
+};
+
+// What a queue item may change, in one comparable value.
+struct GameState {
+    Board board;
+    History history;
+    int current;
+    bool wait_opponent;
+    bool game_over;
+    int step_count;
+    std::string disconnect_tip;
+    std::string opp_name;
+    bool in_wait_room;
+    bool popup_open;
+    bool operator==(const GameState&) const = default;
+};
+
+void PrintTo(const GameState& s, std::ostream* out) {
+    *out << "{history:";
+    for (const auto& m : s.history) {
+        *out << " (" << m.x << "," << m.y << "," << m.color << ")";
+    }
+    *out << ", current " << s.current << ", wait " << s.wait_opponent << ", over " << s.game_over << ", steps "
+         << s.step_count << ", tip '" << s.disconnect_tip << "', opp '" << s.opp_name << "', wait room "
+         << s.in_wait_room << ", popup " << s.popup_open << "}";
+}
+
+GameState state_of(const GobangGame& g) {
+    return {g.board,      g.history,        g.current,  g.wait_opponent, g.game_over,
+            g.step_count, g.disconnect_tip, g.opp_name, g.in_wait_room,  g.popup.has_value()};
+}
+
+Board board_of(const History& history) {
+    Board board{};
+    for (const auto& m : history) {
+        board[m.y][m.x] = m.color;
+    }
+    return board;
+}
+
+const std::vector<MoveRecord> BLACK_FIVE_IN_ROW_0{{0, 0, 1}, {0, 1, 2}, {1, 0, 1}, {1, 1, 2}, {2, 0, 1},
+                                                  {2, 1, 2}, {3, 0, 1}, {3, 1, 2}, {4, 0, 1}};
+
+struct ProtocolTest : GameTest {
+    void TearDown() override {
+        game->net->close();
+        // No worker may still be logging when the next test's directory is in place.
+        EXPECT_TRUE(wait_until([this] { return game->net->active_workers() == 0; }));
+        GameTest::TearDown();
+    }
+
+    void start_game(const std::vector<MoveRecord>& moves = {}) {
+        game->mode = MODE_NET_HOST;
+        game->reset_game();
+        for (const auto& m : moves) {
+            ASSERT_TRUE(game->place_piece(m.x, m.y, m.color));
+        }
+    }
+
+    void drain(const std::vector<std::string>& items) {
+        for (const auto& item : items) {
+            game->msg_queue->put(item);
+        }
+        game->handle_network_msg();
+        EXPECT_TRUE(game->msg_queue->empty());
+    }
+
+    // A room on a free port with a peer that has joined; the arrival waits in the queue.
+    std::unique_ptr<LoopbackPeer> join_room() {
+        game->net->start_host(0);
+        EXPECT_TRUE(game->net->is_running()) << game->net->start_error();
+        auto peer = std::make_unique<LoopbackPeer>(game->net->listening_port());
+        EXPECT_TRUE(wait_until([this] { return !game->msg_queue->empty(); }));
+        return peer;
+    }
+
+    // Waits for what the peer sent to reach the queue, then drains it.
+    void drain_arrivals(size_t count = 1) {
+        ASSERT_TRUE(wait_until([&] { return game->msg_queue->size() >= count; }));
+        game->handle_network_msg();
+    }
+};
+
+}  // namespace
+
+TEST_F(ProtocolTest, NameLineSetsTheStrippedNameAfterTheFirstColon) {
+    struct Case {
+        std::string line;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"name:小明", "小明"},
+        {"name:  小明 \t", "小明"},
+        {"name:\u3000李 四\u3000", "李 四"},
+        {"name:a:b:c", "a:b:c"},
+        {"name: 时间 12:30 ", "时间 12:30"},
+        {"name::", ":"},
+        {"name:", ""},
+        {"name:   ", ""},
+    };
+    for (const auto& c : cases) {
+        start_game({{7, 7, 1}});
+        game->opp_name = "旧名字";
+        GameState expected = state_of(*game);
+        expected.opp_name = c.name;
+        clear_log();
+        drain({c.line});
+        EXPECT_EQ(state_of(*game), expected) << c.line;
+        EXPECT_EQ(log_messages(), std::vector<std::string>{"对方昵称更新:" + c.name}) << c.line;
+    }
+}
+
+TEST_F(ProtocolTest, MoveLinesPlaceInTheReceiversColourAndAlwaysClearTheWait) {
+    struct Case {
+        const char* name;
+        std::vector<MoveRecord> before;
+        std::vector<std::string> lines;
+        History after;
+        int current;
+    };
+    History after_five(BLACK_FIVE_IN_ROW_0.begin(), BLACK_FIVE_IN_ROW_0.end());
+    const Case cases[] = {
+        {"free point", {}, {"pos:7:7"}, {{7, 7, 1}}, 2},
+        {"column first, then row", {}, {"pos:3:11"}, {{3, 11, 1}}, 2},
+        {"white to move", {{7, 7, 1}}, {"pos:6:6"}, {{7, 7, 1}, {6, 6, 2}}, 1},
+        {"occupied point", {{7, 7, 1}}, {"pos:7:7"}, {{7, 7, 1}}, 2},
+        {"two in a row", {}, {"pos:7:7", "pos:8:8"}, {{7, 7, 1}, {8, 8, 2}}, 1},
+        {"corners",
+         {},
+         {"pos:0:14", "pos:14:0", "pos:0:0", "pos:14:14"},
+         {{0, 14, 1}, {14, 0, 2}, {0, 0, 1}, {14, 14, 2}},
+         1},
+        {"blanks and signs", {}, {"pos: 7 :+7"}, {{7, 7, 1}}, 2},
+        {"minus zero", {}, {"pos:-0:0"}, {{0, 0, 1}}, 2},
+        {"full-width digits", {}, {"pos:７:１２"}, {{7, 12, 1}}, 2},
+        {"Arabic-Indic digits", {}, {"pos:٣:١١"}, {{3, 11, 1}}, 2},
+        {"leading zeros, underscore", {}, {"pos:007:1_2"}, {{7, 12, 1}}, 2},
+        {"after five in a row", BLACK_FIVE_IN_ROW_0, {"pos:9:9"}, after_five, 2},
+    };
+    for (const auto& c : cases) {
+        start_game(c.before);
+        game->wait_opponent = true;
+        drain(c.lines);
+        EXPECT_EQ(game->history, c.after) << c.name;
+        EXPECT_EQ(game->board, board_of(c.after)) << c.name;
+        EXPECT_EQ(game->current, c.current) << c.name;
+        EXPECT_FALSE(game->wait_opponent) << c.name;
+    }
+}
+
+TEST_F(ProtocolTest, MoveLineThatMakesFiveEndsTheGameOnThisCopy) {
+    start_game({{0, 0, 1}, {0, 1, 2}, {1, 0, 1}, {1, 1, 2}, {2, 0, 1}, {2, 1, 2}, {3, 0, 1}});
+    drain({"pos:3:1"});
+    EXPECT_FALSE(game->game_over);
+    drain({"pos:4:0"});
+    EXPECT_TRUE(game->game_over);
+    EXPECT_EQ(game->winner, 1);
+}
+
+// Whatever cannot be read as a point on the board is dropped before it reaches the game: the
+// board, the turn and the wait stay as they were, and the log line about it stays short.
+TEST_F(ProtocolTest, MalformedMoveLinesLeaveTheGameAlone) {
+    const std::string cases[] = {
+        "pos:1",
+        "pos:1:2:3",
+        "pos:7:7:",
+        "pos:",
+        "pos::",
+        "pos:7:",
+        "pos: :7",
+        "pos:a:1",
+        "pos:1.5:2",
+        "pos:1e1:2",
+        "pos:0x7:7",
+        "pos:+-7:7",
+        "pos:_1:3",
+        "pos:1_:3",
+        "pos:1__0:3",
+        "pos:7 7:1",
+        "pos:15:0",
+        "pos:0:15",
+        "pos:-1:3",
+        "pos:3:-1",
+        "pos:99999999999999999999:1",
+        "pos:4294967303:7",            // 2^32 + 7
+        "pos:18446744073709551623:7",  // 2^64 + 7
+        "pos:" + std::string(100000, '9') + ":1",
+        "pos:" + std::string(100000, 'x') + ":1",
+    };
+    for (const auto& line : cases) {
+        const std::string shown = line.substr(0, 40);
+        start_game({{7, 7, 1}});
+        game->wait_opponent = true;
+        const GameState before = state_of(*game);
+        clear_log();
+        drain({line});
+        EXPECT_EQ(state_of(*game), before) << shown;
+        for (const auto& message : log_messages()) {
+            EXPECT_FALSE(message.starts_with("落子")) << shown;
+            EXPECT_LT(message.size(), 400u) << shown;
+        }
+    }
+}
+
+TEST_F(ProtocolTest, RestartLineStartsANewGame) {
+    start_game(BLACK_FIVE_IN_ROW_0);
+    game->wait_opponent = true;
+    game->disconnect_tip = "对手断开连接";
+    game->start_ticks = 0;
+    clear_log();
+    drain({"restart"});
+    EXPECT_EQ(game->board, Board{});
+    EXPECT_TRUE(game->history.empty());
+    EXPECT_EQ(game->current, 1);
+    EXPECT_FALSE(game->game_over);
+    EXPECT_EQ(game->winner, 0);
+    EXPECT_EQ(game->step_count, 0);
+    EXPECT_FALSE(game->wait_opponent);
+    EXPECT_EQ(game->disconnect_tip, "");
+    EXPECT_FALSE(game->popup);
+    EXPECT_EQ(log_messages(), std::vector<std::string>{"游戏重置，新对局开始"});
+}
+
+TEST_F(ProtocolTest, LinesThatMatchNoRuleAreIgnoredWithoutATrace) {
+    const std::string cases[] = {
+        "Restart", "RESTART", "restart now", "restart:",  "restart\t1", "hello",        "pos",        "POS:1:1",
+        "name",    "Name:x",  "NAME:x",      "CONNECTED", "connected!", "disconnected", "Disconnect", "",
+    };
+    for (const auto& line : cases) {
+        start_game({{7, 7, 1}});
+        game->wait_opponent = true;
+        game->in_wait_room = true;
+        const GameState before = state_of(*game);
+        clear_log();
+        drain({line});
+        EXPECT_EQ(state_of(*game), before) << "'" << line << "'";
+        EXPECT_TRUE(log_messages().empty()) << "'" << line << "'";
+    }
+}
+
+// The host's arrival event and a line that merely reads "connected" act alike: the room
+// ends, a new game starts, and this side's own nickname really goes to the peer.
+TEST_F(ProtocolTest, ConnectedResetsOpensTheBoxAndSendsTheOwnName) {
+    for (const bool as_line : {false, true}) {
+        const auto peer = join_room();
+        if (as_line) {
+            game->handle_network_msg();
+            ASSERT_EQ(peer->next_line(), "name:玩家");
+            game->popup.reset();
+            peer->send("connected\n");
+            ASSERT_TRUE(wait_until([this] { return !game->msg_queue->empty(); }));
+        }
+        start_game({{7, 7, 1}, {6, 6, 2}, {5, 5, 1}});
+        game->wait_opponent = true;
+        game->in_wait_room = true;
+        game->my_name = "棋手 甲:1";
+        clear_log();
+        game->handle_network_msg();
+        ASSERT_TRUE(game->popup) << as_line;
+        EXPECT_EQ(game->popup->title, "连接成功");
+        EXPECT_EQ(game->popup->content, "对手已加入房间！");
+        EXPECT_FALSE(game->in_wait_room);
+        EXPECT_EQ(game->board, Board{});
+        EXPECT_TRUE(game->history.empty());
+        EXPECT_EQ(game->current, 1);
+        EXPECT_FALSE(game->wait_opponent);
+        EXPECT_EQ(log_messages(), (std::vector<std::string>{"对手成功加入对局", "游戏重置，新对局开始"}));
+        EXPECT_EQ(peer->next_line(), "name:棋手 甲:1") << as_line;
+        EXPECT_TRUE(game->net->is_running());
+        game->net->close();
+        game->popup.reset();
+        game->my_name = "玩家";
+    }
+}
+
+TEST_F(ProtocolTest, NameBeforeOrAfterConnectedGivesTheSameGame) {
+    std::vector<GameState> results;
+    for (const auto& items :
+         {std::vector<std::string>{"name:客人", "connected"}, std::vector<std::string>{"connected", "name:客人"}}) {
+        start_game({{7, 7, 1}, {6, 6, 2}});
+        game->wait_opponent = true;
+        game->in_wait_room = true;
+        game->popup.reset();
+        drain(items);
+        EXPECT_EQ(game->opp_name, "客人") << items[0];
+        ASSERT_TRUE(game->popup) << items[0];
+        EXPECT_EQ(game->popup->title, "连接成功") << items[0];
+        EXPECT_EQ(game->board, Board{}) << items[0];
+        results.push_back(state_of(*game));
+    }
+    EXPECT_EQ(results[0], results[1]);
+}
+
+// A line that reads "disconnect" is taken for the event, though the connection stays up.
+TEST_F(ProtocolTest, DisconnectLineShowsTheTipAndTheBoxAndKeepsTheWait) {
+    const auto peer = join_room();
+    game->handle_network_msg();
+    ASSERT_EQ(peer->next_line(), "name:玩家");
+    for (const bool waiting : {false, true}) {
+        start_game({{7, 7, 1}});
+        game->popup.reset();
+        game->wait_opponent = waiting;
+        game->in_wait_room = true;
+        GameState expected = state_of(*game);
+        expected.disconnect_tip = "对手断开连接";
+        expected.in_wait_room = false;
+        expected.popup_open = true;
+        clear_log();
+        peer->send("disconnect\n");
+        drain_arrivals();
+        EXPECT_EQ(state_of(*game), expected) << waiting;
+        ASSERT_TRUE(game->popup);
+        EXPECT_EQ(game->popup->title, "断线");
+        EXPECT_EQ(game->popup->content, "对手已退出，点击返回菜单");
+        EXPECT_TRUE(log_messages().empty()) << waiting;
+    }
+    EXPECT_TRUE(game->net->is_running());
+    game->net->send_msg("pos:1:2");
+    EXPECT_EQ(peer->next_line(), "pos:1:2");
+}
+
+TEST_F(ProtocolTest, EachBoxReplacesTheOneBeforeInQueueOrder) {
+    struct Case {
+        const char* name;
+        bool box_open_before;
+        std::vector<std::string> items;
+        const char* title;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"disconnect over an open box", true, {"disconnect"}, "断线", "对手断开连接"},
+        {"disconnect after connected", false, {"connected", "disconnect"}, "断线", "对手断开连接"},
+        {"connected after disconnect", false, {"disconnect", "connected"}, "连接成功", ""},
+    };
+    for (const auto& c : cases) {
+        start_game();
+        game->popup.reset();
+        if (c.box_open_before) {
+            game->undo_move();
+            ASSERT_TRUE(game->popup) << c.name;
+        }
+        drain(c.items);
+        ASSERT_TRUE(game->popup) << c.name;
+        EXPECT_EQ(game->popup->title, c.title) << c.name;
+        EXPECT_EQ(game->disconnect_tip, c.tip) << c.name;
+    }
+}
+
+// When the peer is gone before the host greets it, the failed send of the host's name posts
+// "disconnect", and the very drain that handled "connected" ends with the disconnect box.
+TEST_F(ProtocolTest, NameThatCannotBeSentEndsTheSameDrainWithTheDisconnectBox) {
+    const auto workers_before = threads_named("gobang-recv");
+    auto peer = join_room();
+    pid_t worker = 0;
+    ASSERT_TRUE(wait_until([&] {
+        for (const pid_t tid : threads_named("gobang-recv")) {
+            if (!workers_before.contains(tid) && thread_sleeps(tid)) {
+                worker = tid;
+                return true;
+            }
+        }
+        return false;
+    }));
+    // With the receive worker held in its read, the send is what meets the reset, so the
+    // "disconnect" can only come from inside the drain.
+    ThreadHold hold(worker);
+    ASSERT_TRUE(hold.holding());
+    const int room_port = game->net->listening_port();
+    const int peer_port = peer->local_port();
+    peer->reset();
+    ASSERT_TRUE(wait_until([&] { return !tcp_socket_listed(room_port, peer_port); }));
+    game->in_wait_room = true;
+    clear_log();
+
+    game->handle_network_msg();
+    ASSERT_TRUE(game->popup);
+    EXPECT_EQ(game->popup->title, "断线");
+    EXPECT_EQ(game->disconnect_tip, "对手断开连接");
+    EXPECT_FALSE(game->in_wait_room);
+    EXPECT_TRUE(game->msg_queue->empty());
+    EXPECT_FALSE(game->net->is_running());
+    const auto messages = log_messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "对手成功加入对局");
+    EXPECT_EQ(messages[1], "游戏重置，新对局开始");
+    EXPECT_TRUE(messages[2].starts_with("发送消息失败:")) << messages[2];
+
+    // The worker, let go, finds its connection ended and reports nothing more.
+    hold.release();
+    ASSERT_TRUE(wait_until([this] { return game->net->active_workers() == 0; }));
+    EXPECT_TRUE(game->msg_queue->empty());
+    EXPECT_EQ(log_messages().size(), 3u);
+}
