@@ -1,0 +1,452 @@
+// The board screen in the network modes, driven frame by frame through the real loop, with the
+// opponent played by hand over a loopback socket.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <utility>
+
+#include "tests/game_driver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Only turns a hang into a failure; every wait ends as soon as its result is there.
+constexpr auto DEADLINE = 15s;
+constexpr int NEAR = 8;  // pixels from a point's centre: inside a stone, clear of grid lines
+
+bool wait_until(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + DEADLINE;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+sockaddr_in loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// The opponent's end of the connection, driven by hand: a room for the game to join, or a
+// client of the game's room.
+class LoopbackPeer {
+public:
+    explicit LoopbackPeer(int fd) : fd_(fd) {}
+    ~LoopbackPeer() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    LoopbackPeer(const LoopbackPeer&) = delete;
+    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+    static std::unique_ptr<LoopbackPeer> listen_on_free_port(int* port) {
+        auto peer = std::make_unique<LoopbackPeer>(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address = loopback(0);
+        EXPECT_EQ(::bind(peer->fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(peer->fd_, 1), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(peer->fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        *port = ntohs(address.sin_port);
+        return peer;
+    }
+
+    static std::unique_ptr<LoopbackPeer> connect_to(int port) {
+        auto peer = std::make_unique<LoopbackPeer>(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const sockaddr_in address = loopback(port);
+        EXPECT_EQ(::connect(peer->fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+            << strerror(errno);
+        return peer;
+    }
+
+    std::unique_ptr<LoopbackPeer> accept_one() const {
+        pollfd p{fd_, POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 15000), 1);
+        return std::make_unique<LoopbackPeer>(::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC));
+    }
+
+    void send(std::string_view text) const {
+        ASSERT_EQ(::send(fd_, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+    }
+
+    // Half-closes: the game reads the end of the stream, and this side can still read.
+    void finish_sending() const { ::shutdown(fd_, SHUT_WR); }
+
+    // The next line the game sent, without its line feed; nothing when none came in time.
+    std::optional<std::string> next_line() {
+        while (pending_.find('\n') == std::string::npos) {
+            if (!read_more()) {
+                return std::nullopt;
+            }
+        }
+        const size_t end_of_line = pending_.find('\n');
+        std::string line = pending_.substr(0, end_of_line);
+        pending_.erase(0, end_of_line + 1);
+        return line;
+    }
+
+    // Everything the game sent after the lines already taken, once it has ended the
+    // connection; nothing when it has not ended it in time.
+    std::optional<std::string> rest_until_end() {
+        while (!ended_) {
+            if (!read_more()) {
+                return std::nullopt;
+            }
+        }
+        return std::exchange(pending_, "");
+    }
+
+private:
+    bool read_more() {
+        const auto end = std::chrono::steady_clock::now() + DEADLINE;
+        while (!ended_ && std::chrono::steady_clock::now() < end) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 100) < 0) {
+                return false;
+            }
+            if (p.revents == 0) {
+                continue;
+            }
+            char buffer[512];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                ended_ = true;
+                return true;
+            }
+            pending_.append(buffer, static_cast<size_t>(n));
+            return true;
+        }
+        return false;
+    }
+
+    int fd_;
+    std::string pending_;
+    bool ended_ = false;
+};
+
+enum class Role { host, client };
+
+std::string role_name(const testing::TestParamInfo<Role>& info) {
+    return info.param == Role::host ? "Host" : "Client";
+}
+
+Color stone_pixel(GobangGame& game, int x, int y) {
+    return pixel(game, MARGIN + x * GRID + NEAR, MARGIN + y * GRID + NEAR);
+}
+
+void click_point(int x, int y) {
+    push_click(MARGIN + x * GRID, MARGIN + y * GRID);
+}
+
+void click_restart() {
+    push_click(85, 745);
+}
+
+void click_back_to_menu() {
+    push_click(205, 745);
+}
+
+void click_popup_button() {
+    push_click(360, 430);
+}
+
+// Where the dark pixels of the tip line end: tells which of the tips is drawn without reading
+// glyphs, since the three network tips differ in width by whole characters. Keeps clear of the
+// last row of stones by using a board without stones on row 14.
+bool tip_shows(GobangGame& g, const std::string& text) {
+    int right = -1;
+    const int top = FAR_LINE + 12;
+    for (int y = top; y < top + TTF_FontHeight(g.font) && y < FAR_LINE + 48; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            const Color c = pixel(g, x, y);
+            if (c.r + c.g + c.b < 300) {
+                right = std::max(right, x);
+            }
+        }
+    }
+    const int expected = 10 + g.screen->text_size(g.font, text).x;
+    if (std::abs(right - expected) > 8) {
+        ADD_FAILURE() << "the tip's text ends at x = " << right << ", '" << text << "' would end at " << expected;
+        return false;
+    }
+    return true;
+}
+
+const std::string YOUR_TURN = "联机对局 | 你的回合";
+const std::string WAITING = "联机对局 | 等待对手落子";
+const std::string OPPONENT_LEFT = "对手断开连接";
+
+// The log without the client's read time-outs, which a silent peer causes every 3 seconds.
+std::vector<std::string> game_log() {
+    std::vector<std::string> messages = log_messages();
+    std::erase_if(messages, [](const std::string& m) { return m.starts_with("接收消息异常:"); });
+    return messages;
+}
+
+class NetBoardTest : public GameTest, public testing::WithParamInterface<Role> {
+protected:
+    void TearDown() override {
+        game->net->close();
+        // No worker may still be logging when the next test's directory is in place.
+        EXPECT_TRUE(wait_until([this] { return game->net->active_workers() == 0; }));
+        GameTest::TearDown();
+    }
+
+    // Runs run_game up to a board in the role's network mode with `peer` connected, then
+    // `steps`, the first of them in the first frame of that board; true when run_game returned.
+    //
+    // The client goes the player's way: the menu's "3.加入房间(客户端)", then the join dialog,
+    // typed towards a room that the test opened on a free loopback port. The host cannot: the
+    // menu would open its room on the fixed port 8888. So the room is opened on a free port
+    // before the menu, the peer joins it, and the menu's "1.人机对战" leads to the board; the
+    // first board frame's drain handles the arrival as the waiting room's would have, and from
+    // that frame on the mode is the host's (the loop reads the mode anew in every frame).
+    bool run_board(std::vector<FrameStep> steps) {
+        std::vector<FrameStep> way_in;
+        std::shared_ptr<LoopbackPeer> room;
+        if (GetParam() == Role::client) {
+            int port = 0;
+            room = LoopbackPeer::listen_on_free_port(&port);
+            way_in = {
+                [](GobangGame&, ScreenId id) {
+                    ASSERT_EQ(id, ScreenId::menu);
+                    push_click(360, 410);
+                },
+                [port](GobangGame&, ScreenId id) {
+                    ASSERT_EQ(id, ScreenId::join_dialog);
+                    push_click(360, 258);
+                    push_text("127.0.0.1");
+                    push_click(360, 318);
+                    push_text(std::to_string(port));
+                    push_click(350, 462);  // "连接"
+                },
+                [this, room](GobangGame& g, ScreenId id) {
+                    ASSERT_EQ(id, ScreenId::board);
+                    ASSERT_EQ(g.mode, MODE_NET_CLIENT);
+                    peer = room->accept_one();
+                    ASSERT_EQ(peer->next_line(), "name:玩家");
+                    EXPECT_TRUE(tip_shows(g, YOUR_TURN));
+                },
+            };
+        } else {
+            game->net->start_host(0);
+            EXPECT_TRUE(game->net->is_running()) << game->net->start_error();
+            peer = LoopbackPeer::connect_to(game->net->listening_port());
+            EXPECT_TRUE(wait_until([this] { return !game->msg_queue->empty(); }));
+            way_in = {
+                [](GobangGame&, ScreenId id) {
+                    ASSERT_EQ(id, ScreenId::menu);
+                    push_click(360, 250);
+                },
+                [this](GobangGame& g, ScreenId id) {
+                    ASSERT_EQ(id, ScreenId::board);
+                    ASSERT_TRUE(g.popup);
+                    EXPECT_EQ(g.popup->title, "连接成功");
+                    ASSERT_EQ(peer->next_line(), "name:玩家");
+                    g.mode = MODE_NET_HOST;
+                    click_popup_button();
+                },
+            };
+        }
+        steps.insert(steps.begin(), way_in.begin(), way_in.end());
+        return run_script(*game, std::move(steps), [this] { game->run_game(); });
+    }
+
+    // Sends `text` as the peer and waits until its `lines` have reached the game's queue, so
+    // that the next frame's drain handles them.
+    void peer_sends(GobangGame& g, std::string_view text, size_t lines = 1) {
+        peer->send(text);
+        ASSERT_TRUE(wait_until([&] { return g.msg_queue->size() >= lines; }));
+    }
+
+    std::unique_ptr<LoopbackPeer> peer;
+};
+
+}  // namespace
+
+TEST_P(NetBoardTest, ClickSendsTheMoveAndTheBoardWaitsForTheOpponentsLine) {
+    const bool returned = run_board({
+        [](GobangGame&, ScreenId) { click_point(3, 4); },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[4][3], BLACK_STONE);
+            EXPECT_EQ(stone_pixel(g, 3, 4), BLACK);
+            EXPECT_TRUE(g.wait_opponent);
+            EXPECT_TRUE(tip_shows(g, WAITING));
+            EXPECT_EQ(peer->next_line(), "pos:3:4");
+            click_point(9, 9);
+            click_point(10, 10);
+        },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.step_count, 1) << "presses while waiting place nothing";
+            peer_sends(g, "pos:5:6\n");
+            // Queued now, handled at the start of the next frame: this press still waits.
+            EXPECT_EQ(stone_pixel(g, 5, 6), BOARD_COLOR);
+            click_point(9, 9);
+        },
+        [](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[9][9], EMPTY);
+            EXPECT_EQ(g.board[6][5], WHITE_STONE) << "the opponent's stone takes this copy's side to move";
+            EXPECT_EQ(stone_pixel(g, 5, 6), WHITE);
+            EXPECT_EQ(pixel(g, MARGIN + 5 * GRID + PIECE_R, MARGIN + 6 * GRID), BLACK) << "outline";
+            EXPECT_FALSE(g.wait_opponent);
+            EXPECT_EQ(g.current, BLACK_STONE);
+            EXPECT_TRUE(tip_shows(g, YOUR_TURN));
+            click_point(9, 9);
+        },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[9][9], BLACK_STONE);
+            EXPECT_EQ(peer->next_line(), "pos:9:9");
+            click_back_to_menu();
+        },
+    });
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(peer->rest_until_end(), "") << "the ignored presses sent nothing";
+}
+
+TEST_P(NetBoardTest, OpponentWhoMovesFirstPlaysBlack) {
+    run_board({
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(stone_pixel(g, 11, 2), BOARD_COLOR);
+            peer_sends(g, "pos:11:2\n");
+        },
+        [](GobangGame& g, ScreenId) {
+            EXPECT_EQ(stone_pixel(g, 11, 2), BLACK);
+            EXPECT_EQ(g.board[2][11], BLACK_STONE);
+            click_point(2, 11);
+        },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[11][2], WHITE_STONE);
+            EXPECT_EQ(stone_pixel(g, 2, 11), WHITE);
+            EXPECT_EQ(peer->next_line(), "pos:2:11");
+        },
+    });
+}
+
+TEST_P(NetBoardTest, RestartSendsTheLineLogsItAndFreesTheBoard) {
+    const bool returned = run_board({
+        [](GobangGame&, ScreenId) { click_point(3, 4); },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(peer->next_line(), "pos:3:4");
+            ASSERT_TRUE(g.wait_opponent);
+            clear_log();
+            click_restart();
+        },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board, Board{});
+            EXPECT_FALSE(g.wait_opponent);
+            EXPECT_TRUE(tip_shows(g, YOUR_TURN));
+            EXPECT_EQ(peer->next_line(), "restart");
+            EXPECT_EQ(game_log(), (std::vector<std::string>{"游戏重置，新对局开始", "发送重开指令"}));
+            click_point(7, 8);
+        },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[8][7], BLACK_STONE);
+            EXPECT_EQ(peer->next_line(), "pos:7:8");
+            click_back_to_menu();
+        },
+    });
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(peer->rest_until_end(), "");
+}
+
+TEST_P(NetBoardTest, ComputerGameButtonsAreNeitherDrawnNorActive) {
+    run_board({
+        [](GobangGame&, ScreenId) { click_point(7, 7); },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(peer->next_line(), "pos:7:7");
+            // Inside "保存棋局", "读取存档" and "悔棋", clear of their labels and of the clock.
+            for (const int x : {274, 394, 514}) {
+                EXPECT_EQ(pixel(g, x, 745), BOARD_COLOR) << x;
+            }
+            clear_log();
+            push_click(325, 745);
+            push_click(445, 745);
+            push_click(565, 745);
+        },
+        [](GobangGame& g, ScreenId) {
+            EXPECT_FALSE(g.popup);
+            EXPECT_FALSE(std::filesystem::exists(SAVE_FILE));
+            EXPECT_EQ(g.history, (History{{7, 7, BLACK_STONE}}));
+            EXPECT_TRUE(g.wait_opponent);
+            EXPECT_TRUE(game_log().empty());
+        },
+    });
+}
+
+TEST_P(NetBoardTest, AfterTheOpponentLeftOnlyRestartFreesTheBoard) {
+    const bool returned = run_board({
+        [](GobangGame&, ScreenId) { click_point(3, 4); },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(peer->next_line(), "pos:3:4");
+            peer->send("pos:5:6\n");
+            peer->finish_sending();
+            // The reply, then the worker's "disconnect".
+            ASSERT_TRUE(wait_until([&] { return g.msg_queue->size() >= 2; }));
+        },
+        [](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[6][5], WHITE_STONE);
+            EXPECT_FALSE(g.wait_opponent);
+            EXPECT_EQ(g.disconnect_tip, OPPONENT_LEFT);
+            EXPECT_TRUE(tip_shows(g, OPPONENT_LEFT));
+            ASSERT_TRUE(g.popup);
+            EXPECT_EQ(g.popup->title, "断线");
+            click_point(9, 9);  // swallowed by the box
+            click_popup_button();
+            click_point(9, 9);  // refused: the opponent has left
+        },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_FALSE(g.popup);
+            EXPECT_EQ(g.board[9][9], EMPTY);
+            EXPECT_TRUE(tip_shows(g, OPPONENT_LEFT));
+            clear_log();
+            click_restart();
+        },
+        [](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.disconnect_tip, "");
+            EXPECT_EQ(g.board, Board{});
+            EXPECT_TRUE(tip_shows(g, YOUR_TURN));
+            EXPECT_EQ(game_log(), (std::vector<std::string>{"游戏重置，新对局开始", "发送重开指令"}));
+            click_point(9, 9);
+        },
+        [](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[9][9], BLACK_STONE);
+            EXPECT_TRUE(g.wait_opponent);
+            EXPECT_TRUE(tip_shows(g, WAITING));
+            click_back_to_menu();
+        },
+    });
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(peer->rest_until_end(), "") << "nothing goes out once the connection has ended";
+}
+
+TEST_P(NetBoardTest, ReturnToMenuClosesTheConnectionAndLeaves) {
+    const bool returned = run_board({
+        [](GobangGame&, ScreenId) {
+            click_back_to_menu();
+            click_point(3, 4);  // dropped with the rest of the frame
+        },
+    });
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(peer->rest_until_end(), "");
+    EXPECT_FALSE(game->net->is_running());
+    EXPECT_FALSE(game->net->holds_socket());
+    EXPECT_EQ(game->board[4][3], EMPTY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, NetBoardTest, testing::Values(Role::host, Role::client), role_name);
