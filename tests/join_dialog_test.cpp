@@ -15,23 +15,6 @@
 
 namespace {
 
-constexpr int IP_Y = 258;  // centres of the boxes, all at x = 360
-constexpr int PORT_Y = 318;
-constexpr int NAME_Y = 378;
-
-void push_connect() {
-    push_click(350, 462);
-}
-
-void push_popup_ok() {
-    push_click(360, 430);
-}
-
-void type_into(int box_y, const std::string& text) {
-    push_click(360, box_y);
-    push_text(text);
-}
-
 // The port in full-width digits, which read as their values.
 std::string full_width(int port) {
     std::string text;
@@ -40,10 +23,6 @@ std::string full_width(int port) {
         text += static_cast<char>(0x90 + (digit - '0'));
     }
     return text;
-}
-
-std::string input_line(const std::string& ip, long long port, const std::string& name) {
-    return "客户端输入 IP:" + ip + " PORT:" + std::to_string(port) + " NAME:" + name;
 }
 
 struct JoinDialogTest : ScreenTest {
@@ -114,7 +93,7 @@ TEST_F(JoinDialogTest, AnOpenBoxTakesEveryEventAndAfterItsButtonTheFormTakesTheR
                 expect_popup("输入错误", "IP不能为空");
                 push_key(SDLK_ESCAPE);
                 push_quit();
-                push_click(350, 522);  // "返回菜单", below the box
+                push_back_to_menu();  // below the box
                 push_click(360, NAME_Y);
                 push_text("z");
                 push_click(350, 470);  // "连接", under the box

@@ -156,6 +156,34 @@ inline bool log_has(const std::string& message) {
     return std::find(messages.begin(), messages.end(), message) != messages.end();
 }
 
+// Where the screens' widgets stand. The join dialog's boxes are centred at x = 360; the waiting
+// room's name box and back button stand where the dialog's name box and back button stand.
+inline constexpr int IP_Y = 258;
+inline constexpr int PORT_Y = 318;
+inline constexpr int NAME_Y = 378;
+
+inline void push_popup_ok() {
+    push_click(360, 430);
+}
+
+inline void push_back_to_menu() {
+    push_click(350, 522);
+}
+
+inline void push_connect() {
+    push_click(350, 462);
+}
+
+inline void type_into(int box_y, const std::string& text) {
+    push_click(360, box_y);
+    push_text(text);
+}
+
+// The join dialog's log line for one attempt.
+inline std::string input_line(const std::string& ip, long long port, const std::string& name) {
+    return "客户端输入 IP:" + ip + " PORT:" + std::to_string(port) + " NAME:" + name;
+}
+
 // Frames to wait for something the game does by itself (half a minute at the frame cap); a
 // script gives up only when they run out.
 inline constexpr size_t PATIENT_FRAMES = 1800;
