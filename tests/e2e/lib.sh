@@ -1,0 +1,305 @@
+# shellcheck shell=bash disable=SC2034  # the names below are for the scripts that source this
+# Helpers shared by the end-to-end scripts and bench/whole_program.sh: a private Xvfb, copies of
+# the real program each in a fresh working folder, clicks and typing through xdotool, and polling
+# of the event log and of window pixels with a deadline. Source it, then call e2e_init.
+#
+# A script owns everything it starts: the EXIT trap ends the games and the Xvfb by their ids and
+# removes the working folders, whatever way the script ends.
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+E2E_ROOT=""
+E2E_XVFB_PID=""
+declare -A GAME_DIR=() GAME_PID=() GAME_WIN=() GAME_STATUS=()
+
+# Colours the scripts look for, as "r,g,b".
+BOARD_COLOR_RGB="240,200,140"
+BLACK_RGB="0,0,0"
+WHITE_RGB="255,255,255"
+LIGHT_GRAY_RGB="220,220,220"
+BUTTON_FILL_RGB="200,200,200"
+GRAY_RGB="100,100,100"
+
+e2e_log() { printf '%s\n' "$*" >&2; }
+
+e2e_fail() {
+    e2e_log "FAIL: $*"
+    exit 1
+}
+
+# e2e_init GOBANG SOURCE_DIR: checks the tools, makes the scratch root and arms the cleanup.
+e2e_init() {
+    GOBANG=$(realpath "$1")
+    SOURCE_DIR=$(realpath "$2")
+    [ -x "$GOBANG" ] || e2e_fail "no program at $1"
+    local tool
+    for tool in Xvfb xdpyinfo xdotool import convert python3; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"
+    done
+    E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/gobang-e2e.XXXXXX")
+    if [ -n "${ARTIFACTS_DIR:-}" ]; then
+        mkdir -p "$ARTIFACTS_DIR"
+    fi
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+}
+
+e2e_cleanup() {
+    local status=$?
+    local name
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        for name in "${!GAME_DIR[@]}"; do
+            e2e_log "---- game_log.txt of $name (last 25 lines)"
+            tail -n 25 "${GAME_DIR[$name]}/game_log.txt" >&2 2>/dev/null || true
+            if [ -n "${ARTIFACTS_DIR:-}" ] && [ -n "${GAME_WIN[$name]:-}" ]; then
+                import -window "${GAME_WIN[$name]}" "$ARTIFACTS_DIR/failure_$name.png" 2>/dev/null || true
+            fi
+        done
+    fi
+    # SDL turns SIGTERM into a close request, which an open message box swallows; a copy still
+    # running a moment later is killed outright.
+    for name in "${!GAME_PID[@]}"; do
+        kill "${GAME_PID[$name]}" 2>/dev/null || true
+    done
+    local deadline=$(($(e2e_now_ms) + 2000))
+    for name in "${!GAME_PID[@]}"; do
+        while kill -0 "${GAME_PID[$name]}" 2>/dev/null && [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+            sleep 0.05
+        done
+        kill -KILL "${GAME_PID[$name]}" 2>/dev/null || true
+        wait "${GAME_PID[$name]}" 2>/dev/null || true
+    done
+    if [ -n "$E2E_XVFB_PID" ]; then
+        kill "$E2E_XVFB_PID" 2>/dev/null || true
+        wait "$E2E_XVFB_PID" 2>/dev/null || true
+    fi
+    if [ -n "$E2E_ROOT" ]; then
+        rm -rf "$E2E_ROOT"
+    fi
+    exit "$status"
+}
+
+# Milliseconds since the epoch.
+e2e_now_ms() {
+    local now=${EPOCHREALTIME/./}
+    echo $((now / 1000))
+}
+
+# e2e_wait_until DESCRIPTION COMMAND...: runs COMMAND until it succeeds; fails the script when
+# E2E_TIMEOUT seconds pass first.
+e2e_wait_until() {
+    local what=$1
+    shift
+    local deadline=$(($(e2e_now_ms) + E2E_TIMEOUT * 1000))
+    until "$@"; do
+        if [ "$(e2e_now_ms)" -gt "$deadline" ]; then
+            e2e_fail "timed out after ${E2E_TIMEOUT}s waiting for: $what"
+        fi
+        sleep 0.02
+    done
+}
+
+# e2e_start_xvfb [GEOMETRY]: starts Xvfb on the first free display from :90 and exports DISPLAY.
+# A display that another server holds makes Xvfb exit at once, and the next number is tried.
+e2e_start_xvfb() {
+    local geometry=${1:-1024x800x24}
+    local n
+    for n in $(seq 90 140); do
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
+            continue
+        fi
+        Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp >"$E2E_ROOT/xvfb-$n.log" 2>&1 &
+        E2E_XVFB_PID=$!
+        local deadline=$(($(e2e_now_ms) + 10000))
+        while kill -0 "$E2E_XVFB_PID" 2>/dev/null && [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.05
+        done
+        kill "$E2E_XVFB_PID" 2>/dev/null || true
+        wait "$E2E_XVFB_PID" 2>/dev/null || true
+        E2E_XVFB_PID=""
+    done
+    e2e_fail "no free X display between :90 and :140"
+}
+
+# e2e_start_game NAME: starts a copy of the program in its own fresh working folder, with the
+# repository's pictures and music, and records its folder and process id.
+e2e_start_game() {
+    local name=$1
+    local dir="$E2E_ROOT/$name"
+    mkdir -p "$dir"
+    ln -s "$SOURCE_DIR/pic" "$dir/pic"
+    ln -s "$SOURCE_DIR/music" "$dir/music"
+    (cd "$dir" && SDL_AUDIODRIVER=dummy exec "$GOBANG" >stdout.txt 2>stderr.txt) &
+    GAME_PID[$name]=$!
+    GAME_DIR[$name]=$dir
+}
+
+# e2e_find_window NAME: waits for the window of that copy, found by its caption and process id.
+e2e_find_window() {
+    local name=$1
+    local win
+    win=$(timeout "$E2E_TIMEOUT" xdotool search --sync --all --onlyvisible --pid "${GAME_PID[$name]}" --name '^Zelmora$' |
+        head -n 1) || true
+    [ -n "$win" ] || e2e_fail "no window of $name appeared within ${E2E_TIMEOUT}s"
+    GAME_WIN[$name]=$win
+}
+
+# e2e_place_window NAME X Y: moves the window so that copies side by side do not overlap.
+e2e_place_window() {
+    xdotool windowmove --sync "${GAME_WIN[$1]}" "$2" "$3" >/dev/null
+}
+
+# e2e_click NAME X Y: a left click at window pixel (X, Y).
+e2e_click() {
+    xdotool mousemove --window "${GAME_WIN[$1]}" "$2" "$3" click 1
+}
+
+# e2e_type NAME TEXT: types TEXT into the window under the pointer. xdotool types a character
+# missing from the keymap by binding it to a spare key just for that key press; SDL looks the
+# key up when it reads the event, often after the binding is gone, and the character is lost.
+# Binding every such character first, for the life of this Xvfb, makes typing deterministic.
+e2e_type() {
+    e2e_bind_keysyms "$2"
+    xdotool type --delay 5 "$2"
+}
+
+e2e_bind_keysyms() {
+    python3 - "$1" <<'PY' || e2e_fail "could not bind keys for '$1'"
+import ctypes
+import sys
+
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+x.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+x.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                     ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+x.XDisplayKeycodes(display, ctypes.byref(low), ctypes.byref(high))
+syms = x.XGetKeyboardMapping(display, low.value, high.value - low.value + 1, ctypes.byref(per))
+rows = {code: [syms[(code - low.value) * per.value + i] for i in range(per.value)]
+        for code in range(low.value, high.value + 1)}
+bound = {sym for row in rows.values() for sym in row if sym}
+spare = [code for code in sorted(rows, reverse=True) if not any(rows[code])]
+for char in dict.fromkeys(sys.argv[1]):
+    point = ord(char)
+    # Latin-1 characters are their own keysyms; every other character is 0x1000000 + code point.
+    keysym = point if 0x20 <= point <= 0x7E or 0xA0 <= point <= 0xFF else 0x1000000 + point
+    if keysym in bound:
+        continue
+    if not spare:
+        sys.exit("no spare key code left")
+    row = (ctypes.c_ulong * per.value)(*([keysym, keysym] + [0] * (per.value - 2)))
+    x.XChangeKeyboardMapping(display, spare.pop(0), per.value, row, 1)
+    bound.add(keysym)
+x.XSync(display, 0)
+x.XCloseDisplay(display)
+PY
+}
+
+# e2e_log_has NAME TEXT: the copy's game_log.txt holds a line containing TEXT.
+e2e_log_has() {
+    grep -qF -- "$2" "${GAME_DIR[$1]}/game_log.txt" 2>/dev/null
+}
+
+# e2e_log_count NAME TEXT: how many lines of the copy's log contain TEXT.
+e2e_log_count() {
+    grep -cF -- "$2" "${GAME_DIR[$1]}/game_log.txt" 2>/dev/null || true
+}
+
+e2e_wait_log() {
+    e2e_wait_until "'$2' in the log of $1" e2e_log_has "$1" "$2"
+}
+
+# e2e_log_count_at_least NAME TEXT N
+e2e_log_count_at_least() {
+    [ "$(e2e_log_count "$1" "$2")" -ge "$3" ]
+}
+
+# e2e_pixels NAME X Y [X Y...]: prints "r,g,b" of each window pixel, one per line, from one
+# capture of the window. The capture goes through PPM: encoding a PNG costs several times more.
+e2e_pixels() {
+    local win=${GAME_WIN[$1]}
+    shift
+    local format=""
+    while [ $# -ge 2 ]; do
+        local at="p{$1,$2}"
+        format+="%[fx:int(255*$at.r+0.5)],%[fx:int(255*$at.g+0.5)],%[fx:int(255*$at.b+0.5)]\n"
+        shift 2
+    done
+    import -window "$win" ppm:- 2>/dev/null | convert ppm:- -format "$format" info: 2>/dev/null
+}
+
+# e2e_pixel_is NAME X Y R,G,B
+e2e_pixel_is() {
+    [ "$(e2e_pixels "$1" "$2" "$3")" = "$4" ]
+}
+
+e2e_wait_pixel() {
+    local name=$1 x=$2 y=$3 rgb=$4 what=${5:-}
+    e2e_wait_until "pixel ($x,$y) of $name to be $rgb${what:+ ($what)}" e2e_pixel_is "$name" "$x" "$y" "$rgb"
+}
+
+# e2e_point_probe X Y: a window pixel inside the stone at board point (X, Y) that lies on no grid
+# line, so it shows the board colour while the point is empty.
+e2e_point_probe() {
+    echo "$((60 + 40 * $1 + 10)) $((60 + 40 * $2 + 10))"
+}
+
+e2e_wait_stone() {
+    local name=$1 x=$2 y=$3 rgb=$4
+    # shellcheck disable=SC2046  # the probe is two numbers
+    e2e_wait_pixel "$name" $(e2e_point_probe "$x" "$y") "$rgb" "stone at ($x,$y)"
+}
+
+# e2e_shot NAME FILE: keeps a picture of the window in ARTIFACTS_DIR, when that is set.
+e2e_shot() {
+    if [ -n "${ARTIFACTS_DIR:-}" ]; then
+        import -window "${GAME_WIN[$1]}" "$ARTIFACTS_DIR/$2.png" || e2e_fail "could not capture $2"
+    fi
+}
+
+# e2e_wait_exit NAME: waits for the copy to end and records its exit status in GAME_STATUS.
+e2e_wait_exit() {
+    local name=$1
+    local pid=${GAME_PID[$name]}
+    e2e_wait_until "$name to exit" e2e_not_running "$pid"
+    local status=0
+    wait "$pid" || status=$?
+    GAME_STATUS[$name]=$status
+    unset "GAME_PID[$name]"
+}
+
+e2e_not_running() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+# Named places on the screens.
+MENU_AI=(360 250)
+MENU_HOST=(360 330)
+MENU_JOIN=(360 410)
+MENU_QUIT=(360 490)
+# Inside menu button 1, clear of its label and outline; the board screen shows the board here.
+MENU_PROBE=(230 270)
+BTN_RESTART=(85 745)
+BTN_BACK=(205 745)
+BTN_SAVE=(325 745)
+BTN_LOAD=(445 745)
+BTN_UNDO=(565 745)
+POPUP_OK=(360 430)
+# Inside every message box, clear of its texts and outline; on the board it lies between lines.
+POPUP_PROBE=(165 475)
+JOIN_IP=(360 258)
+JOIN_NAME=(360 378)
+JOIN_CONNECT=(350 462)
