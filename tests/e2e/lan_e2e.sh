@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Two copies of the real program play each other over loopback under one Xvfb, as two players
+# would: A opens a room, B joins it with a typed address and a Chinese nickname, B (black) makes
+# five in a row while A (white) plays elsewhere, both logs tell the same game, then A leaves, B
+# sees the opponent gone, and both end with "退出游戏" and exit status 0.
+# Usage: lan_e2e.sh <path-to-gobang> <source-dir>; ARTIFACTS_DIR keeps screenshots.
+# Exits 77 (skipped) when port 8888, which a room always uses, is taken on this machine.
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2"
+
+port_taken() { [ -n "$(ss -Htln 'sport = :8888' 2>/dev/null)" ]; }
+if port_taken; then
+    echo "SKIP: TCP port 8888 is in use on this machine; a room cannot be opened"
+    exit 77
+fi
+
+# Wide enough for both windows side by side: a click must reach the window it is meant for, and a
+# covered window would lose the pixels the script looks at.
+e2e_start_xvfb 1460x800x24
+e2e_start_game A
+e2e_find_window A
+e2e_place_window A 0 0
+e2e_start_game B
+e2e_find_window B
+e2e_place_window B 740 0
+e2e_wait_pixel A "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+e2e_wait_pixel B "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+e2e_shot A lan_menu
+
+# A opens the room.
+e2e_click A "${MENU_HOST[@]}"
+e2e_wait_until "the room to open or fail" eval 'e2e_log_has A "服务端启动" || e2e_log_has A "服务端启动失败"'
+if e2e_log_has A "服务端启动失败"; then
+    if port_taken; then
+        echo "SKIP: TCP port 8888 was taken while the room opened"
+        exit 77
+    fi
+    e2e_fail "the room did not open: $(grep -F "服务端启动失败" "${GAME_DIR[A]}/game_log.txt")"
+fi
+e2e_wait_log A "服务端启动 IP:"
+# The waiting room's nickname box: its grey outline stands where the menu shows its picture.
+e2e_wait_pixel A 200 378 "$GRAY_RGB" "the waiting room"
+e2e_shot A lan_wait_room
+e2e_log "ok room open"
+
+# B joins with a typed address and a Chinese nickname; the port box stays empty (8888).
+e2e_click B "${MENU_JOIN[@]}"
+e2e_wait_pixel B 200 258 "$GRAY_RGB" "the join dialog"
+e2e_click B "${JOIN_IP[@]}"
+e2e_type B "127.0.0.1"
+e2e_click B "${JOIN_NAME[@]}"
+e2e_type B "小明"
+
+# The typed texts are black; the hints are grey and the picture behind the boxes is light.
+darkest_in() {
+    import -window "${GAME_WIN[$1]}" ppm:- 2>/dev/null |
+        convert ppm:- -crop "$2" +repage -format '%[fx:int(255*minima+0.5)]' info: 2>/dev/null
+}
+typed_in() { local v; v=$(darkest_in "$1" "$2") && [ -n "$v" ] && [ "$v" -lt 60 ]; }
+e2e_wait_until "the typed address on screen" typed_in B 300x24+208+246
+e2e_wait_until "the typed nickname on screen" typed_in B 300x24+208+366
+e2e_shot B lan_join_dialog
+
+e2e_click B "${JOIN_CONNECT[@]}"
+e2e_wait_log B "客户端输入 IP:127.0.0.1 PORT:8888 NAME:小明"
+e2e_wait_log B "客户端成功连接 127.0.0.1:8888"
+e2e_wait_log A "对方昵称更新:小明"
+e2e_wait_log A "对手成功加入对局"
+e2e_wait_log B "对方昵称更新:玩家"
+e2e_wait_pixel A "${POPUP_PROBE[@]}" "$LIGHT_GRAY_RGB" "the message box 连接成功"
+e2e_wait_pixel B "${MENU_PROBE[@]}" "$BOARD_COLOR_RGB" "the client's board screen"
+e2e_shot A lan_popup_connected
+e2e_click A "${POPUP_OK[@]}"
+e2e_wait_pixel A "${POPUP_PROBE[@]}" "$BOARD_COLOR_RGB" "the message box closed"
+e2e_log "ok joined"
+
+# B places black first and so plays black; each move waits until the other copy has it.
+black=("3 7" "4 7" "5 7" "6 7" "7 7")
+white=("2 11" "5 11" "8 11" "11 11")
+expected=()
+move() {
+    local mover=$1 other=$2 x=$3 y=$4 colour=$5 rgb=$6
+    e2e_click "$mover" $((60 + 40 * x)) $((60 + 40 * y))
+    e2e_wait_log "$mover" "落子($x,$y) 颜色:$colour"
+    e2e_wait_log "$other" "落子($x,$y) 颜色:$colour"
+    e2e_wait_stone "$mover" "$x" "$y" "$rgb"
+    e2e_wait_stone "$other" "$x" "$y" "$rgb"
+    expected+=("落子($x,$y) 颜色:$colour")
+}
+for i in 0 1 2 3 4; do
+    # shellcheck disable=SC2086  # each entry is two numbers
+    move B A ${black[$i]} 黑 "$BLACK_RGB"
+    if [ "$i" -eq 2 ]; then
+        e2e_shot A lan_board_host
+        e2e_shot B lan_board_client
+    fi
+    if [ "$i" -lt 4 ]; then
+        # shellcheck disable=SC2086
+        move A B ${white[$i]} 白 "$WHITE_RGB"
+    fi
+done
+e2e_wait_log A "黑方获胜，对局结束"
+e2e_wait_log B "黑方获胜，对局结束"
+e2e_shot B lan_game_over_client
+
+# Both copies tell the same game: the same stones in the same order, and black's win.
+for side in A B; do
+    got=$(grep -oE '落子\([0-9]+,[0-9]+\) 颜色:.' "${GAME_DIR[$side]}/game_log.txt" | paste -sd ' ')
+    [ "$got" = "${expected[*]}" ] || e2e_fail "moves in the log of $side: '$got', expected '${expected[*]}'"
+    [ "$(e2e_log_count "$side" "获胜，对局结束")" -eq 1 ] || e2e_fail "$side logged more than one result"
+done
+e2e_log "ok five in a row"
+
+# A leaves; B is told so by a message box.
+e2e_click A "${BTN_BACK[@]}"
+e2e_wait_pixel A "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the host's menu"
+e2e_wait_log B "对方断开连接"
+e2e_wait_pixel B 160 460 "$LIGHT_GRAY_RGB" "the message box 断线"
+e2e_shot B lan_popup_disconnect
+e2e_click B "${POPUP_OK[@]}"
+e2e_wait_pixel B "${POPUP_PROBE[@]}" "$BOARD_COLOR_RGB" "the message box closed"
+e2e_log "ok opponent gone"
+
+e2e_click B "${BTN_BACK[@]}"
+e2e_wait_pixel B "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the client's menu"
+for side in A B; do
+    e2e_click "$side" "${MENU_QUIT[@]}"
+    e2e_wait_exit "$side"
+    [ "${GAME_STATUS[$side]}" -eq 0 ] || e2e_fail "$side exit status ${GAME_STATUS[$side]} after 退出游戏"
+done
+e2e_log "ok both exited"
+echo "lan: passed"
