@@ -142,8 +142,12 @@ private:
 
 enum class Role { host, client };
 
+void PrintTo(Role role, std::ostream* out) {
+    *out << (role == Role::host ? "Host" : "Client");
+}
+
 std::string role_name(const testing::TestParamInfo<Role>& info) {
-    return info.param == Role::host ? "Host" : "Client";
+    return testing::PrintToString(info.param);
 }
 
 Color stone_pixel(GobangGame& game, int x, int y) {
