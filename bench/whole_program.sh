@@ -78,7 +78,7 @@ def pixel(window, px, py):
 
 def first_frame(program, folder, px, py, rgb):
     px, py, want = int(px), int(py), int(rgb, 16)
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
     with open(os.path.join(folder, "stdout.txt"), "w") as out:
         start = time.monotonic()
         child = subprocess.Popen([program], cwd=folder, env=env, stdout=out, stderr=subprocess.STDOUT)

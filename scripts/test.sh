@@ -7,7 +7,6 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 echo "== plain build: every test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGOBANG_WERROR=ON >/dev/null

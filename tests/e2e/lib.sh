@@ -132,7 +132,7 @@ e2e_start_game() {
     mkdir -p "$dir"
     ln -s "$SOURCE_DIR/pic" "$dir/pic"
     ln -s "$SOURCE_DIR/music" "$dir/music"
-    (cd "$dir" && SDL_AUDIODRIVER=dummy exec "$GOBANG" >stdout.txt 2>stderr.txt) &
+    (cd "$dir" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$GOBANG" >stdout.txt 2>stderr.txt) &
     GAME_PID[$name]=$!
     GAME_DIR[$name]=$dir
 }
