@@ -216,7 +216,10 @@ TEST_F(InputBoxTest, ShowsTheContentOrElseTheHintInsideAFocusColouredOutline) {
         box.draw(fresh_frame());
         EXPECT_EQ(pixel(*game, rect.x + 1, rect.y + 18), c.outline) << c.name;
         EXPECT_EQ(pixel(*game, rect.x + rect.w - 2, rect.y + 18), c.outline) << c.name;
+        EXPECT_EQ(pixel(*game, rect.x + rect.w - 1, rect.y + 18), c.outline) << c.name << ": right column";
+        EXPECT_EQ(pixel(*game, rect.x + 20, rect.y + rect.h - 1), c.outline) << c.name << ": bottom row";
         EXPECT_EQ(pixel(*game, rect.x + 2, rect.y + 18), BOARD_COLOR) << c.name << ": 2 pixels wide, not filled";
+        EXPECT_EQ(pixel(*game, rect.x + rect.w - 3, rect.y + 18), BOARD_COLOR) << c.name << ": 2 pixels wide";
         EXPECT_EQ(anything_drawn(inside), c.glyphs) << c.name;
     }
 

@@ -162,7 +162,11 @@ void Canvas::now_outline(const Rect& rect, int thickness, int radius, Color colo
                       roundedRectangleRGBA(painter, x1, y1, x2, y2, static_cast<Sint16>(r), color.r, color.g, color.b,
                                            255);
                   } else {
-                      rectangleRGBA(painter, x1, y1, x2, y2, color.r, color.g, color.b, 255);
+                      // rectangleRGBA draws x2 - x1 pixels wide, leaving out the right column and bottom row.
+                      const SDL_Rect ring{x1, y1, x2 - x1 + 1, y2 - y1 + 1};
+                      SDL_SetRenderDrawBlendMode(painter, SDL_BLENDMODE_NONE);
+                      SDL_SetRenderDrawColor(painter, color.r, color.g, color.b, 255);
+                      SDL_RenderDrawRect(painter, &ring);
                   }
               }
           });
