@@ -121,6 +121,15 @@ struct NetWork::Shared {
         return true;
     }
 
+    // Logs for connection `gen` while it is current, or when it was the last one and a local
+    // close ended it: the wake-up of its own close is still its story, a newer start's is not.
+    void log_if_current_or_closed(std::uint64_t gen, std::string_view text) {
+        std::lock_guard<std::mutex> guard(state_mutex);
+        if (is_current(gen) || (!running && generation == gen + 1)) {
+            write_log(text);
+        }
+    }
+
     void log_if_current(std::uint64_t gen, std::string_view text) {
         std::lock_guard<std::mutex> guard(state_mutex);
         if (is_current(gen)) {
@@ -281,8 +290,9 @@ void NetWork::_accept_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socke
         fd = ::accept4(listener->fd(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        // After a local close the failure is only the wake-up, and the log stays quiet.
-        shared->log_if_current(generation, "服务端accept异常:" + error_text(errno));
+        // A local close ends the wait as a failed accept; a room started since keeps the log
+        // to itself.
+        shared->log_if_current_or_closed(generation, "服务端accept异常:" + error_text(errno));
         return;
     }
     auto conn = std::make_shared<Socket>(fd);
