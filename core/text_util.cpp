@@ -48,8 +48,11 @@ std::optional<long long> parse_whole_number(std::string_view raw) {
         negative = text[i] == '-';
         ++i;
     }
-    // Accumulate as a negative number so that the minimum of long long still fits.
+    // Accumulated as a negative number so that the minimum of long long still fits; a value
+    // past either end is clamped there, so it still reads as a number and fails every range.
+    constexpr long long LOWEST = std::numeric_limits<long long>::min();
     long long value = 0;
+    bool clamped = false;
     bool seen_digit = false;
     bool after_underscore = false;
     while (i < length) {
@@ -67,10 +70,15 @@ std::optional<long long> parse_whole_number(std::string_view raw) {
             return std::nullopt;
         }
         const int digit = u_charDigitValue(c);
-        if (digit < 0 || value < (std::numeric_limits<long long>::min() + digit) / 10) {
+        if (digit < 0) {
             return std::nullopt;
         }
-        value = value * 10 - digit;
+        if (clamped || value < (LOWEST + digit) / 10) {
+            clamped = true;
+            value = LOWEST;
+        } else {
+            value = value * 10 - digit;
+        }
         seen_digit = true;
         after_underscore = false;
     }
@@ -80,10 +88,7 @@ std::optional<long long> parse_whole_number(std::string_view raw) {
     if (negative) {
         return value;
     }
-    if (value == std::numeric_limits<long long>::min()) {
-        return std::nullopt;
-    }
-    return -value;
+    return value == LOWEST ? std::numeric_limits<long long>::max() : -value;
 }
 
 std::string format_double(double value) {

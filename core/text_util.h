@@ -11,8 +11,9 @@
 std::string strip_text(std::string_view text);
 
 // Reads a whole number: surrounding white space, an optional '+' or '-', decimal digits of any
-// script, leading zeros and single underscores between digits. Anything else, and a value that
-// does not fit in a long long, gives nothing.
+// script, leading zeros and single underscores between digits. Anything else gives nothing.
+// A value past the range of long long is clamped to its nearest end: it is a number, only too
+// large for any port or coordinate.
 std::optional<long long> parse_whole_number(std::string_view text);
 
 // The shortest decimal form that reads back as the same double, positional, with ".0"
