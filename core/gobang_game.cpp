@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "core/event_log.h"
@@ -19,17 +20,34 @@ std::string sdl_error() {
     return error != nullptr && *error != '\0' ? error : "未知错误";
 }
 
-// Loads the menu picture scaled to the window, converted to the window's pixel format.
-SdlPtr<SDL_Surface> load_background(SDL_Surface* screen, std::string& error) {
-    SdlPtr<SDL_Surface> loaded(IMG_Load(BG_IMG_PATH));
-    if (!loaded) {
-        error = IMG_GetError();
+struct DecodedPicture {
+    SdlPtr<SDL_Surface> picture;
+    std::string error;
+};
+
+// Decoding the picture needs no window, so it runs beside the window system's start-up.
+DecodedPicture decode_background() {
+    DecodedPicture decoded;
+    decoded.picture.reset(IMG_Load(BG_IMG_PATH));
+    if (!decoded.picture) {
+        decoded.error = IMG_GetError();
+    }
+    return decoded;
+}
+
+// The menu picture scaled to the window, in the window's pixel format.
+SdlPtr<SDL_Surface> fit_background(DecodedPicture decoded, SDL_Surface* screen, std::string& error) {
+    if (!decoded.picture) {
+        error = decoded.error;
         return nullptr;
     }
-    SdlPtr<SDL_Surface> converted(SDL_ConvertSurface(loaded.get(), screen->format, 0));
+    SdlPtr<SDL_Surface> converted(SDL_ConvertSurface(decoded.picture.get(), screen->format, 0));
     if (!converted) {
         error = sdl_error();
         return nullptr;
+    }
+    if (converted->w == WIDTH && converted->h == HEIGHT) {
+        return converted;
     }
     SdlPtr<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, screen->format->format));
     if (!scaled || SDL_BlitScaled(converted.get(), nullptr, scaled.get(), nullptr) != 0) {
@@ -92,6 +110,8 @@ void FrameClock::tick(int fps) {
 }
 
 GobangGame::GobangGame() {
+    start_font_lookup();
+    auto background = std::async(std::launch::async, decode_background);
     // The window surface is drawn by the CPU; without this SDL may back it with an OpenGL
     // texture, which on machines without a GPU costs far more memory and time than it saves.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -128,7 +148,7 @@ GobangGame::GobangGame() {
     }
 
     std::string image_error;
-    bg_img = load_background(surface, image_error);
+    bg_img = fit_background(background.get(), surface, image_error);
     if (bg_img) {
         write_log("主界面背景图加载成功");
     } else {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -50,13 +51,29 @@ FontFile find_font_file(const std::string& family) {
     return found;
 }
 
+namespace {
+
+// Fontconfig reads its whole configuration on first use, which takes tens of milliseconds;
+// the lookup runs beside the window system's start-up instead of after it.
+const std::shared_future<FontFile>& font_file_lookup() {
+    static const auto* lookup = new std::shared_future<FontFile>(
+        std::async(std::launch::async, [] { return find_font_file("simhei"); }).share());
+    return *lookup;
+}
+
+}  // namespace
+
+void start_font_lookup() {
+    font_file_lookup();
+}
+
 TTF_Font* system_font(int point_size) {
     // Fonts live for the whole process: every screen and popup shares them.
     static auto* fonts = new std::map<int, TTF_Font*>;
-    static const FontFile file = find_font_file("simhei");
     if (auto it = fonts->find(point_size); it != fonts->end()) {
         return it->second;
     }
+    const FontFile& file = font_file_lookup().get();
     if (file.path.empty()) {
         return nullptr;
     }

@@ -44,6 +44,9 @@ struct FontFile {
 // that a machine without that family still gets a CJK font. Empty path when nothing is found.
 FontFile find_font_file(const std::string& family);
 
+// Starts finding the "simhei" font file in the background; system_font waits for it.
+void start_font_lookup();
+
 // The "simhei" font at one point size. Opened once per size for the whole process and shared;
 // returns nullptr when no font file can be opened.
 TTF_Font* system_font(int point_size);
