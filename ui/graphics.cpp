@@ -169,22 +169,30 @@ void Canvas::now_fill_rounded(const Rect& rect, int radius, Color color) {
 void Canvas::now_outline(const Rect& rect, int thickness, int radius, Color color) {
     stamp("outline " + shape_key(rect.w, rect.h, radius, thickness, color), rect.x, rect.y, rect.w, rect.h,
           [&](SDL_Renderer* painter) {
-              for (int i = 0; i < thickness && 2 * i < std::min(rect.w, rect.h); ++i) {
-                  const auto x1 = static_cast<Sint16>(i);
-                  const auto y1 = static_cast<Sint16>(i);
-                  const auto x2 = static_cast<Sint16>(rect.w - 1 - i);
-                  const auto y2 = static_cast<Sint16>(rect.h - 1 - i);
-                  if (radius > 0) {
-                      const int r = std::clamp(radius, 0, std::min(x2 - x1 + 1, y2 - y1 + 1) / 2);
-                      roundedRectangleRGBA(painter, x1, y1, x2, y2, static_cast<Sint16>(r), color.r, color.g, color.b,
-                                           255);
-                  } else {
-                      // rectangleRGBA draws x2 - x1 pixels wide, leaving out the right column and bottom row.
-                      const SDL_Rect ring{x1, y1, x2 - x1 + 1, y2 - y1 + 1};
-                      SDL_SetRenderDrawBlendMode(painter, SDL_BLENDMODE_NONE);
-                      SDL_SetRenderDrawColor(painter, color.r, color.g, color.b, 255);
-                      SDL_RenderDrawRect(painter, &ring);
+              if (radius > 0) {
+                  // A filled rounded box with a smaller one cut out of it: rings drawn one inside
+                  // another leave pinholes along the corners' diagonals.
+                  const int outer = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
+                  roundedBoxRGBA(painter, 0, 0, static_cast<Sint16>(rect.w - 1), static_cast<Sint16>(rect.h - 1),
+                                 static_cast<Sint16>(outer), color.r, color.g, color.b, 255);
+                  const int inner_w = rect.w - 2 * thickness;
+                  const int inner_h = rect.h - 2 * thickness;
+                  if (inner_w > 0 && inner_h > 0) {
+                      const int inner = std::clamp(outer - thickness, 0, std::min(inner_w, inner_h) / 2);
+                      roundedBoxRGBA(painter, static_cast<Sint16>(thickness), static_cast<Sint16>(thickness),
+                                     static_cast<Sint16>(rect.w - 1 - thickness),
+                                     static_cast<Sint16>(rect.h - 1 - thickness), static_cast<Sint16>(inner),
+                                     SHAPE_KEY.r, SHAPE_KEY.g, SHAPE_KEY.b, 255);
                   }
+                  return;
+              }
+              SDL_SetRenderDrawBlendMode(painter, SDL_BLENDMODE_NONE);
+              SDL_SetRenderDrawColor(painter, color.r, color.g, color.b, 255);
+              for (int i = 0; i < thickness && 2 * i < std::min(rect.w, rect.h); ++i) {
+                  // Drawn by SDL itself: the drawing library's rectangle leaves out the right
+                  // column and the bottom row.
+                  const SDL_Rect ring{i, i, rect.w - 2 * i, rect.h - 2 * i};
+                  SDL_RenderDrawRect(painter, &ring);
               }
           });
 }
