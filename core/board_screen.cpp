@@ -92,14 +92,8 @@ void GobangGame::run_game() {
         run_frame_hook(ScreenId::board);
 
         for (const SDL_Event& event : take_pending_events()) {
-            if (popup) {
-                if (popup->update(event)) {
-                    popup.reset();
-                }
+            if (popup_takes(event)) {
                 continue;
-            }
-            if (event.type == SDL_QUIT) {
-                exit_game();
             }
             if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) {
                 continue;

@@ -342,6 +342,19 @@ void GobangGame::present_frame() {
     }
 }
 
+bool GobangGame::popup_takes(const SDL_Event& event) {
+    if (popup) {
+        if (popup->update(event)) {
+            popup.reset();
+        }
+        return true;
+    }
+    if (event.type == SDL_QUIT) {
+        exit_game();
+    }
+    return false;
+}
+
 void GobangGame::run_frame_hook(ScreenId screen_id) {
     if (frame_hook) {
         screen->surface();

@@ -69,6 +69,10 @@ public:
     [[noreturn]] void exit_game();
     // Makes the frame drawn so far visible in the window.
     void present_frame();
+    // The first look at every input event on a screen with message boxes: an open box takes
+    // the event alone (the close request included) and is dropped once its button is clicked;
+    // otherwise a close request ends the process. True when the event was used up.
+    bool popup_takes(const SDL_Event& event);
     // Called by every screen loop once per frame, after drawing and before input is taken.
     void run_frame_hook(ScreenId screen_id);
     // Draws bg_img, or fills with BOARD_COLOR when there is no picture.

@@ -23,14 +23,8 @@ std::optional<int> GobangGame::show_connect_popup() {
         run_frame_hook(ScreenId::join_dialog);
 
         for (const SDL_Event& event : take_pending_events()) {
-            if (popup) {
-                if (popup->update(event)) {
-                    popup.reset();
-                }
+            if (popup_takes(event)) {
                 continue;
-            }
-            if (event.type == SDL_QUIT) {
-                exit_game();
             }
             if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
                 return std::nullopt;

@@ -30,10 +30,7 @@ void GobangGame::show_room_failure(const std::vector<Button>& buttons) {
         popup->draw();
         run_frame_hook(ScreenId::menu);
         for (const SDL_Event& event : take_pending_events()) {
-            // While the box is open it takes every event, the close request included.
-            if (popup && popup->update(event)) {
-                popup.reset();
-            }
+            popup_takes(event);
         }
         present_frame();
         clock.tick(FPS);

@@ -41,14 +41,8 @@ bool GobangGame::wait_room_loop() {
         run_frame_hook(ScreenId::wait_room);
 
         for (const SDL_Event& event : take_pending_events()) {
-            if (popup) {
-                if (popup->update(event)) {
-                    popup.reset();
-                }
+            if (popup_takes(event)) {
                 continue;
-            }
-            if (event.type == SDL_QUIT) {
-                exit_game();
             }
             if (handle_host_wait_event(event)) {
                 back_clicked = true;
