@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <thread>
 
 #include "core/event_log.h"
@@ -25,7 +24,6 @@ struct DecodedPicture {
     std::string error;
 };
 
-// Decoding the picture needs no window, so it runs beside the window system's start-up.
 DecodedPicture decode_background() {
     DecodedPicture decoded;
     decoded.picture.reset(IMG_Load(BG_IMG_PATH));
@@ -34,6 +32,40 @@ DecodedPicture decode_background() {
     }
     return decoded;
 }
+
+// Decoding the picture needs no window, so it runs beside the window system's start-up. An SDL
+// thread, not a plain one: SDL frees the error text it keeps per thread only for its own threads.
+class PictureDecoder {
+public:
+    PictureDecoder() : thread_(SDL_CreateThread(run, "gobang-picture", this)) {}
+    ~PictureDecoder() { join(); }
+    PictureDecoder(const PictureDecoder&) = delete;
+    PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+    DecodedPicture take() {
+        if (thread_ != nullptr) {
+            join();
+        } else {
+            result_ = decode_background();
+        }
+        return std::move(result_);
+    }
+
+private:
+    static int run(void* self) {
+        static_cast<PictureDecoder*>(self)->result_ = decode_background();
+        return 0;
+    }
+    void join() {
+        if (thread_ != nullptr) {
+            SDL_WaitThread(thread_, nullptr);
+            thread_ = nullptr;
+        }
+    }
+
+    DecodedPicture result_;
+    SDL_Thread* thread_;
+};
 
 // The menu picture scaled to the window, in the window's pixel format.
 SdlPtr<SDL_Surface> fit_background(DecodedPicture decoded, SDL_Surface* screen, std::string& error) {
@@ -111,7 +143,7 @@ void FrameClock::tick(int fps) {
 
 GobangGame::GobangGame() {
     start_font_lookup();
-    auto background = std::async(std::launch::async, decode_background);
+    PictureDecoder background;
     // The window surface is drawn by the CPU; without this SDL may back it with an OpenGL
     // texture, which on machines without a GPU costs far more memory and time than it saves.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -148,7 +180,7 @@ GobangGame::GobangGame() {
     }
 
     std::string image_error;
-    bg_img = fit_background(background.get(), surface, image_error);
+    bg_img = fit_background(background.take(), surface, image_error);
     if (bg_img) {
         write_log("主界面背景图加载成功");
     } else {
