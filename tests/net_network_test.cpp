@@ -415,10 +415,14 @@ TEST_F(NetTest, SendWithoutConnectionDoesNothing) {
     host.send_msg("pos:1:1");
     host.close();
     host.send_msg("pos:1:1");
+    // The accept worker's own story ends with the failed wait that the close caused.
+    ASSERT_TRUE(wait_until([this] { return host.active_workers() == 0; }));
     EXPECT_TRUE(host_queue->empty());
     const auto log = log_messages();
     EXPECT_EQ(count_starting_with(log, "发送消息失败"), 0);
-    EXPECT_EQ(log.size(), 1u);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(count_starting_with(log, "服务端启动 IP:"), 1);
+    EXPECT_EQ(count_starting_with(log, "服务端accept异常:"), 1);
 }
 
 TEST_F(NetTest, ClientTimeOutsEndWaitsButNotTheConnection) {

@@ -87,6 +87,8 @@ TEST_F(PortTest, BackToMenuClosesTheRoomAtOnceAndTheMenuWorksAsBefore) {
             EXPECT_FALSE(connect_loopback(PORT)) << "the room's port still takes connections";
             EXPECT_EQ(errno, ECONNREFUSED);
             EXPECT_EQ(g.mode, MODE_NET_HOST) << "kept until the next choice";
+            // The closed room's accept worker logs its ended wait; let it finish first.
+            ASSERT_TRUE(poll_until([&g] { return g.net->active_workers() == 0; }));
             push_click(360, 250);  // "1.人机对战"
         },
     });
@@ -225,7 +227,10 @@ TEST_F(PortTest, ATakenPortShowsAFailureBoxOverTheMenuAndTheMenuWorksAfterwards)
                 EXPECT_EQ(g.net->listening_port(), PORT);
                 push_back_to_menu();
             },
-            [](GobangGame&, ScreenId) { push_click(360, 250); },
+            [](GobangGame& g, ScreenId) {
+                ASSERT_TRUE(poll_until([&g] { return g.net->active_workers() == 0; }));
+                push_click(360, 250);
+            },
         });
         EXPECT_TRUE(returned);
         EXPECT_EQ(screens, (std::vector<ScreenId>{ScreenId::menu, ScreenId::menu, ScreenId::menu, ScreenId::menu,
