@@ -22,26 +22,8 @@ using namespace std::chrono_literals;
 
 // Only turns a hang into a failure; every wait ends as soon as its result is there.
 constexpr auto DEADLINE = 15s;
+
 constexpr int NEAR = 8;  // pixels from a point's centre: inside a stone, clear of grid lines
-
-bool wait_until(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + DEADLINE;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
 
 // The opponent's end of the connection, driven by hand: a room for the game to join, or a
 // client of the game's room.

@@ -25,20 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A deadline only turns a hang into a failure; every wait ends as soon as its event is seen.
-constexpr auto DEADLINE = 15s;
-
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = DEADLINE) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 std::optional<std::string> next_item(MsgQueue& queue) {
     std::optional<std::string> item;
     wait_until([&] { return (item = queue.try_get()).has_value(); });
@@ -171,14 +157,6 @@ public:
     }
 
 private:
-    static sockaddr_in loopback(int port) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-
     void reset_fd() {
         if (fd_ >= 0) {
             ::close(fd_);

@@ -131,14 +131,7 @@ inline std::string read_line(const Fd& fd) {
 
 // Calls `done` until it holds or NET_DEADLINE passes; gives back its last answer.
 inline bool poll_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + NET_DEADLINE;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return wait_until(done, NET_DEADLINE);
 }
 
 // A step repeated for `frames` frames, for a screen that should end by itself meanwhile.

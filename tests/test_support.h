@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,3 +28,10 @@ std::vector<std::string> log_messages();
 
 // Reads a whole file as bytes; empty when it does not exist.
 std::string read_file(const std::filesystem::path& path);
+
+// Polls `done` until it holds; false after `deadline`. The deadline only turns a hang into a
+// failure: the wait ends as soon as the result is there.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(15));
+
+// The address 127.0.0.1:`port`; tests never reach any other.
+sockaddr_in loopback(int port);
