@@ -123,3 +123,28 @@ void pop_last_code_point(std::string& text) {
     U8_PREV(bytes(text), 0, end, c);
     text.resize(static_cast<size_t>(end));
 }
+
+std::string clean_peer_name(std::string_view raw) {
+    std::string kept;
+    kept.reserve(MAX_PEER_NAME_CODE_POINTS * 4);
+    const auto length = static_cast<int32_t>(raw.size());
+    int32_t i = 0;
+    // Leading white space does not count towards the limit, so it is never kept.
+    size_t code_points = 0;
+    while (i < length && code_points < MAX_PEER_NAME_CODE_POINTS) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes(raw), i, length, c);
+        if (c < 0) {
+            continue;
+        }
+        const int8_t type = u_charType(c);
+        if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR || type == U_LINE_SEPARATOR ||
+            type == U_PARAGRAPH_SEPARATOR || (kept.empty() && u_isspace(c))) {
+            continue;
+        }
+        kept.append(raw.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
+        ++code_points;
+    }
+    return strip_text(kept);
+}

@@ -25,3 +25,12 @@ bool is_valid_utf8(std::string_view text);
 
 // Removes the last code point of a valid UTF-8 text, if any.
 void pop_last_code_point(std::string& text);
+
+// The longest name taken from another copy, in code points.
+inline constexpr size_t MAX_PEER_NAME_CODE_POINTS = 32;
+
+// A name that came from another copy, made safe to show, log and keep: control characters,
+// format characters (bidi overrides among them), line and paragraph separators and invalid
+// bytes are removed; the rest is stripped and cut to MAX_PEER_NAME_CODE_POINTS code points,
+// with no white space left at the cut.
+std::string clean_peer_name(std::string_view raw);

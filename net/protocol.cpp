@@ -47,7 +47,7 @@ NetMessage parse_net_message(std::string_view item) {
         return NetConnected{};
     }
     if (item.starts_with("name:")) {
-        return NetName{strip_text(item.substr(5))};
+        return NetName{clean_peer_name(item.substr(5))};
     }
     if (item.starts_with("pos:")) {
         return parse_pos(item);

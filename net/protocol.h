@@ -10,7 +10,7 @@
 struct NetDisconnect {};
 struct NetConnected {};
 struct NetName {
-    std::string name;  // stripped; may be empty
+    std::string name;  // cleaned (see clean_peer_name); may be empty
 };
 struct NetPos {
     int x = 0;

@@ -263,7 +263,7 @@ struct ProtocolTest : GameTest {
 
 }  // namespace
 
-TEST_F(ProtocolTest, NameLineSetsTheStrippedNameAfterTheFirstColon) {
+TEST_F(ProtocolTest, NameLineSetsTheCleanedNameAfterTheFirstColon) {
     struct Case {
         std::string line;
         std::string name;
@@ -277,6 +277,9 @@ TEST_F(ProtocolTest, NameLineSetsTheStrippedNameAfterTheFirstColon) {
         {"name::", ":"},
         {"name:", ""},
         {"name:   ", ""},
+        // What could forge a log line or reorder the text on screen is removed; the rest is cut.
+        {"name:\x1b[2J坏人\u202E\r\u2028", "[2J坏人"},
+        {"name:" + std::string(1000, 'x'), std::string(32, 'x')},
     };
     for (const auto& c : cases) {
         start_game({{7, 7, 1}});

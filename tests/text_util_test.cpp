@@ -243,4 +243,48 @@ TEST(PopLastCodePoint, RemovesOneWholeCodePoint) {
     }
 }
 
+struct PeerNameCase {
+    const char* name;
+    std::string raw;
+    std::string expected;
+};
+
+TEST(CleanPeerName, RemovesWhatCouldForgeOrHideTextAndCutsTo32CodePoints) {
+    const std::string thirty_two_han = [] {
+        std::string s;
+        for (int i = 0; i < 32; ++i) {
+            s += "棋";
+        }
+        return s;
+    }();
+    const std::vector<PeerNameCase> cases = {
+        {"plain", "小明", "小明"},
+        {"inner blank kept", "李 四", "李 四"},
+        {"stripped", "\u3000 小明 \u3000", "小明"},
+        {"CR forges a log line", "a\r[2026-01-01 00:00:00] 伪造", "a[2026-01-01 00:00:00] 伪造"},
+        {"LF", "a\nb", "ab"},
+        {"ESC sequence", "\x1b[2J\x1b[31m红", "[2J[31m红"},
+        {"C1 CSI", "a\u009b31mb", "a31mb"},
+        {"line separator", "a\u2028b", "ab"},
+        {"paragraph separator", "a\u2029b", "ab"},
+        {"bidi override", "abc\u202Egpj.exe", "abcgpj.exe"},
+        {"bidi isolate and marks", "\u2066x\u2069\u200Fy\u200E", "xy"},
+        {"zero-width and BOM", "a\u200Bb\uFEFFc", "abc"},
+        {"NUL", "a\0b"s, "ab"},
+        {"tab", "a\tb", "ab"},
+        {"invalid bytes", "a\xFF\xC0\x62", "ab"},
+        {"only controls", "\r\n\x1b", ""},
+        {"empty", "", ""},
+        {"32 kept whole", thirty_two_han, thirty_two_han},
+        {"33 cut to 32", thirty_two_han + "x", thirty_two_han},
+        {"leading blanks do not count", "   " + thirty_two_han, thirty_two_han},
+        {"removed ones do not count", "\x1b\x1b\x1b" + thirty_two_han + "x", thirty_two_han},
+        {"no blank left at the cut", std::string(31, 'a') + " b", std::string(31, 'a')},
+        {"60 KB", std::string(60 * 1024, 'n'), std::string(32, 'n')},
+    };
+    for (const PeerNameCase& c : cases) {
+        EXPECT_EQ(clean_peer_name(c.raw), c.expected) << c.name;
+    }
+}
+
 }  // namespace
