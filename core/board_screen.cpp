@@ -83,6 +83,7 @@ void GobangGame::draw_board() {
 void GobangGame::run_game() {
     menu_select();
     while (true) {
+        quit_if_signalled();
         handle_network_msg();
         draw_board();
         ai_auto_play();
@@ -105,7 +106,7 @@ void GobangGame::run_game() {
                     write_log("发送重开指令");
                 }
             } else if (btn_back_menu->is_click(event)) {
-                net->close();
+                close_network();
                 return;
             } else if (mode == MODE_AI) {
                 if (btn_save->is_click(event)) {

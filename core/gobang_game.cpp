@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/event_log.h"
+#include "core/quit_signal.h"
 #include "core/save_file.h"
 
 namespace {
@@ -142,17 +143,27 @@ void FrameClock::tick(int fps) {
 }
 
 GobangGame::GobangGame() {
-    start_font_lookup();
-    PictureDecoder background;
-    // The window surface is drawn by the CPU; without this SDL may back it with an OpenGL
-    // texture, which on machines without a GPU costs far more memory and time than it saves.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        throw StartupError("无法初始化窗口系统: " + sdl_error());
-    }
+    // Quit signals are the game's own, taken on this thread and checked once a frame; SDL
+    // would turn them into close requests, which an open message box swallows.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    install_quit_signal_handlers();
+    std::optional<PictureDecoder> background;
     std::string audio_error;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        audio_error = sdl_error();
+    {
+        // The helper threads started here (font lookup, picture, audio) leave the signals to
+        // this thread.
+        const QuitSignalsBlocked for_helper_threads;
+        start_font_lookup();
+        background.emplace();
+        // The window surface is drawn by the CPU; without this SDL may back it with an OpenGL
+        // texture, which on machines without a GPU costs far more memory and time than it saves.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            throw StartupError("无法初始化窗口系统: " + sdl_error());
+        }
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+            audio_error = sdl_error();
+        }
     }
     if (TTF_Init() != 0) {
         throw StartupError("无法初始化字体库: " + std::string(TTF_GetError()));
@@ -180,7 +191,7 @@ GobangGame::GobangGame() {
     }
 
     std::string image_error;
-    bg_img = fit_background(background.take(), surface, image_error);
+    bg_img = fit_background(background->take(), surface, image_error);
     if (bg_img) {
         write_log("主界面背景图加载成功");
     } else {
@@ -214,6 +225,14 @@ void GobangGame::open_popup(const std::string& title, const std::string& content
     popup.emplace(screen.get(), title, content);
 }
 
+void GobangGame::log_event(std::string_view text) {
+    if (peer_log_kind_ != nullptr) {
+        peer_log_.log(peer_log_kind_, text);
+    } else {
+        write_log(text);
+    }
+}
+
 void GobangGame::reset_game() {
     for (auto& row : board) {
         row.fill(EMPTY);
@@ -226,7 +245,7 @@ void GobangGame::reset_game() {
     disconnect_tip.clear();
     start_ticks = SDL_GetTicks();
     step_count = 0;
-    write_log("游戏重置，新对局开始");
+    log_event("游戏重置，新对局开始");
 }
 
 bool GobangGame::check_win(int x, int y, int color) const {
@@ -241,12 +260,12 @@ bool GobangGame::place_piece(int x, int y, int color) {
     board[y][x] = color;
     history.push_back(MoveRecord{x, y, color});
     ++step_count;
-    write_log("落子(" + std::to_string(x) + "," + std::to_string(y) + ") 颜色:" + (color == BLACK_STONE ? "黑" : "白") +
+    log_event("落子(" + std::to_string(x) + "," + std::to_string(y) + ") 颜色:" + (color == BLACK_STONE ? "黑" : "白") +
               " 总步数:" + std::to_string(step_count));
     if (check_win(x, y, color)) {
         winner = color;
         game_over = true;
-        write_log(std::string(color == BLACK_STONE ? "黑方" : "白方") + "获胜，对局结束");
+        log_event(std::string(color == BLACK_STONE ? "黑方" : "白方") + "获胜，对局结束");
     }
     current = color == BLACK_STONE ? WHITE_STONE : BLACK_STONE;
     return true;
@@ -355,8 +374,20 @@ std::optional<std::pair<int, int>> GobangGame::mouse_to_board(int mx, int my) {
     return std::make_pair(x, y);
 }
 
-void GobangGame::exit_game() {
+void GobangGame::close_network() {
     net->close();
+    peer_log_.finish();
+}
+
+void GobangGame::quit_if_signalled() {
+    if (const int signal_number = pending_quit_signal()) {
+        write_log(std::string("收到信号 ") + quit_signal_name(signal_number) + "，程序退出");
+        exit_game();
+    }
+}
+
+void GobangGame::exit_game() {
+    close_network();
     Mix_HaltMusic();
     Mix_CloseAudio();
     TTF_Quit();

@@ -13,6 +13,7 @@
 
 #include "ai/gobang_ai.h"
 #include "core/constants.h"
+#include "core/log_limiter.h"
 #include "core/msg_queue.h"
 #include "core/rules.h"
 #include "net/network.h"
@@ -40,6 +41,9 @@ enum class ScreenId { menu, wait_room, join_dialog, board };
 // for the life of the process, and runs every screen as a loop of its own on the UI thread.
 class GobangGame {
 public:
+    // The most queue items one frame's drain handles; the rest wait for the next frames.
+    static constexpr int NET_ITEMS_PER_FRAME = 64;
+
     GobangGame();
     ~GobangGame();
     GobangGame(const GobangGame&) = delete;
@@ -67,6 +71,11 @@ public:
     // Closes the network, shuts SDL down and ends the process with status 0. Uses _Exit after
     // flushing, so detached workers still logging cannot race static destructors.
     [[noreturn]] void exit_game();
+    // Leaves the way exit_game does when a quit signal has come; called once a frame by every
+    // screen loop.
+    void quit_if_signalled();
+    // Ends the connection (or the room) and tells what the peer made the log leave out.
+    void close_network();
     // Makes the frame drawn so far visible in the window.
     void present_frame();
     // The first look at every input event on a screen with message boxes: an open box takes
@@ -117,7 +126,15 @@ public:
 
 private:
     void open_popup(const std::string& title, const std::string& content);
+    // Writes a line of the game's own log; while a peer's message is handled, through the
+    // peer's share of the log.
+    void log_event(std::string_view text);
     void draw_menu(const std::vector<Button>& buttons);
     // Shows why a room could not be opened, over the menu, until the box is closed.
     void show_room_failure(const std::vector<Button>& buttons);
+
+    // Bounds what one connection's peer can make the game log.
+    LogLimiter peer_log_;
+    // The kind of the peer's message being handled, or nullptr outside the drain.
+    const char* peer_log_kind_ = nullptr;
 };

@@ -1,26 +1,78 @@
 #pragma once
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 
-// Thread-safe FIFO of texts between the network workers and the UI thread: received lines and
-// the events "connected" and "disconnect". The UI thread never waits on it.
+// One thing the network workers hand to the UI thread: a line the peer sent, or one of the
+// connection's own events. The events are a kind apart from lines, so no line a peer sends can
+// pass for one of them.
+struct NetItem {
+    enum class Kind { line, connected, disconnect };
+
+    Kind kind = Kind::line;
+    std::string text;  // the received line, stripped; empty for the events
+
+    static NetItem line(std::string text) { return NetItem{Kind::line, std::move(text)}; }
+    static NetItem connected() { return NetItem{Kind::connected, {}}; }
+    static NetItem disconnect() { return NetItem{Kind::disconnect, {}}; }
+
+    friend bool operator==(const NetItem&, const NetItem&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const NetItem& item) {
+    switch (item.kind) {
+        case NetItem::Kind::connected:
+            return out << "<connected>";
+        case NetItem::Kind::disconnect:
+            return out << "<disconnect>";
+        default:
+            return out << '"' << item.text << '"';
+    }
+}
+
+// Thread-safe FIFO of NetItems between the network workers and the UI thread, which never
+// waits on it. Received lines are bounded: a receive worker waits for room before it posts one
+// (and so stops reading, which slows the peer down through TCP), while the connection's own
+// events always go in.
 class MsgQueue {
 public:
-    void put(std::string item) {
+    // At most this many lines, and this many bytes of them, wait at once.
+    static constexpr std::size_t LINE_BOUND = 1024;
+    static constexpr std::size_t BYTE_BOUND = 1024 * 1024;
+
+    void put(NetItem item) {
         std::lock_guard<std::mutex> guard(mutex_);
+        bytes_ += item.text.size();
         items_.push_back(std::move(item));
+        peak_size_ = std::max(peak_size_, items_.size());
     }
 
-    std::optional<std::string> try_get() {
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (items_.empty()) {
-            return std::nullopt;
+    // Blocks until fewer than LINE_BOUND items and BYTE_BOUND bytes wait. Taking items and
+    // clear() make room.
+    void wait_for_room() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [this] { return items_.size() < LINE_BOUND && bytes_ < BYTE_BOUND; });
+    }
+
+    std::optional<NetItem> try_get() {
+        std::optional<NetItem> item;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (items_.empty()) {
+                return std::nullopt;
+            }
+            item = std::move(items_.front());
+            items_.pop_front();
+            bytes_ -= item->text.size();
         }
-        std::string item = std::move(items_.front());
-        items_.pop_front();
+        room_.notify_all();
         return item;
     }
 
@@ -29,17 +81,30 @@ public:
         return items_.empty();
     }
 
-    size_t size() const {
+    std::size_t size() const {
         std::lock_guard<std::mutex> guard(mutex_);
         return items_.size();
     }
 
-    void clear() {
+    // The most items that have waited at once, for the checks of the bound.
+    std::size_t peak_size() const {
         std::lock_guard<std::mutex> guard(mutex_);
-        items_.clear();
+        return peak_size_;
+    }
+
+    void clear() {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            items_.clear();
+            bytes_ = 0;
+        }
+        room_.notify_all();
     }
 
 private:
     mutable std::mutex mutex_;
-    std::deque<std::string> items_;
+    std::condition_variable room_;
+    std::deque<NetItem> items_;
+    std::size_t bytes_ = 0;
+    std::size_t peak_size_ = 0;
 };

@@ -4,12 +4,35 @@
 #include "core/gobang_game.h"
 #include "net/protocol.h"
 
+namespace {
+
+// The kind a message's log lines count as when the peer sends too many of them.
+struct PeerLogKind {
+    const char* operator()(const NetDisconnect&) const { return "断线"; }
+    const char* operator()(const NetConnected&) const { return "连接"; }
+    const char* operator()(const NetName&) const { return "昵称"; }
+    const char* operator()(const NetPos&) const { return "落子"; }
+    const char* operator()(const NetRestart&) const { return "重开"; }
+    const char* operator()(const NetMalformedPos&) const { return "无效落子"; }
+    const char* operator()(const NetIgnored&) const { return "其他"; }
+};
+
+}  // namespace
+
 void GobangGame::handle_network_msg() {
     // Items posted while this runs (a send failing inside it, say) are handled in the same call.
-    while (auto item = msg_queue->try_get()) {
+    // A flood is handled a slice per frame, so that the frame stays short; the few items of a
+    // frame in play are all handled at once.
+    for (int handled = 0; handled < NET_ITEMS_PER_FRAME; ++handled) {
+        const auto item = msg_queue->try_get();
+        if (!item) {
+            break;
+        }
+        const NetMessage message = parse_net_message(*item);
+        peer_log_kind_ = std::visit(PeerLogKind{}, message);
         std::visit(
-            [this, &item](auto&& message) {
-                using T = std::decay_t<decltype(message)>;
+            [this, &item](auto&& parsed) {
+                using T = std::decay_t<decltype(parsed)>;
                 if constexpr (std::is_same_v<T, NetDisconnect>) {
                     disconnect_tip = "对手断开连接";
                     open_popup("断线", "对手已退出，点击返回菜单");
@@ -17,21 +40,27 @@ void GobangGame::handle_network_msg() {
                 } else if constexpr (std::is_same_v<T, NetConnected>) {
                     in_wait_room = false;
                     open_popup("连接成功", "对手已加入房间！");
-                    write_log("对手成功加入对局");
+                    log_event("对手成功加入对局");
                     reset_game();
                     net->send_msg("name:" + my_name);
                 } else if constexpr (std::is_same_v<T, NetName>) {
-                    opp_name = message.name;
-                    write_log("对方昵称更新:" + opp_name);
+                    opp_name = parsed.name;
+                    log_event("对方昵称更新:" + opp_name);
                 } else if constexpr (std::is_same_v<T, NetPos>) {
-                    place_piece(message.x, message.y, current);
+                    place_piece(parsed.x, parsed.y, current);
                     wait_opponent = false;
                 } else if constexpr (std::is_same_v<T, NetRestart>) {
                     reset_game();
                 } else if constexpr (std::is_same_v<T, NetMalformedPos>) {
-                    write_log("忽略无效落子消息(" + message.reason + "):" + shorten_for_log(*item));
+                    log_event("忽略无效落子消息(" + parsed.reason + "):" + shorten_for_log(item->text));
                 }
             },
-            parse_net_message(*item));
+            message);
+        peer_log_kind_ = nullptr;
+        if (std::holds_alternative<NetDisconnect>(message)) {
+            // The peer's story is over; what it made us leave out is told now.
+            peer_log_.finish();
+        }
     }
+    peer_log_.flush();
 }

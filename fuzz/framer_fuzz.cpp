@@ -1,4 +1,4 @@
-// However a stream is cut into reads, the framer must give the same lines, errors and overflow
+// However a stream is cut into reads, the framer must give the same lines, errors and break
 // as when the whole stream arrives at once: nothing lost, nothing reordered.
 #include <algorithm>
 #include <cstddef>
@@ -25,8 +25,8 @@ LineFramer::FeedResult feed_in_chunks(std::string_view stream, std::string_view 
         stream.remove_prefix(size);
         all.lines.insert(all.lines.end(), result.lines.begin(), result.lines.end());
         all.errors.insert(all.errors.end(), result.errors.begin(), result.errors.end());
-        if (result.too_long) {
-            all.too_long = true;
+        if (result.broken) {
+            all.broken = true;
             break;
         }
     }
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LineFramer whole_framer(limit);
     const auto whole = whole_framer.feed(stream);
     const auto chunked = feed_in_chunks(stream, chunk_sizes, limit);
-    if (chunked.lines != whole.lines || chunked.errors != whole.errors || chunked.too_long != whole.too_long) {
+    if (chunked.lines != whole.lines || chunked.errors != whole.errors || chunked.broken != whole.broken) {
         std::abort();
     }
     for (const auto& line : whole.lines) {

@@ -4,8 +4,8 @@
 
 LineFramer::FeedResult LineFramer::feed(std::string_view bytes) {
     FeedResult out;
-    if (overflowed_) {
-        out.too_long = true;
+    if (broken_) {
+        out.broken = true;
         return out;
     }
     size_t start = 0;
@@ -14,7 +14,7 @@ LineFramer::FeedResult LineFramer::feed(std::string_view bytes) {
         start = lf + 1;
         // Judged by the whole line's length, so the outcome never depends on how reads split it.
         if (tail_.size() + piece.size() > max_line_bytes_) {
-            overflow(out);
+            break_stream(TOO_LONG_ERROR, out);
             return out;
         }
         if (tail_.empty()) {
@@ -24,31 +24,38 @@ LineFramer::FeedResult LineFramer::feed(std::string_view bytes) {
             take_line(tail_, out);
             tail_.clear();
         }
+        if (invalid_in_a_row_ > MAX_INVALID_LINES_IN_A_ROW) {
+            break_stream(TOO_MANY_INVALID_ERROR, out);
+            return out;
+        }
     }
     const std::string_view rest = bytes.substr(start);
     if (tail_.size() + rest.size() > max_line_bytes_) {
-        overflow(out);
+        break_stream(TOO_LONG_ERROR, out);
         return out;
     }
     tail_.append(rest);
     return out;
 }
 
-void LineFramer::take_line(std::string_view raw, FeedResult& out) const {
+void LineFramer::take_line(std::string_view raw, FeedResult& out) {
     if (!is_valid_utf8(raw)) {
         out.errors.emplace_back(INVALID_UTF8_ERROR);
+        ++invalid_in_a_row_;
         return;
     }
     std::string line = strip_text(raw);
+    // Blank lines do not count as taken, so they cannot hide a run of invalid ones.
     if (!line.empty()) {
         out.lines.push_back(std::move(line));
+        invalid_in_a_row_ = 0;
     }
 }
 
-void LineFramer::overflow(FeedResult& out) {
-    overflowed_ = true;
+void LineFramer::break_stream(const char* error, FeedResult& out) {
+    broken_ = true;
     tail_.clear();
     tail_.shrink_to_fit();
-    out.errors.emplace_back(TOO_LONG_ERROR);
-    out.too_long = true;
+    out.errors.emplace_back(error);
+    out.broken = true;
 }

@@ -1,8 +1,8 @@
 #include "net/network.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -17,11 +18,16 @@
 #include <utility>
 
 #include "core/event_log.h"
+#include "core/log_limiter.h"
+#include "core/quit_signal.h"
 #include "net/line_framer.h"
+#include "net/resolver.h"
 
 namespace {
 
-constexpr int CLIENT_TIMEOUT_SECONDS = 3;
+// Bounds the client's connect, name lookup included, its reads, and every send on either side:
+// a peer that stops reading cannot hold the UI thread longer than this.
+constexpr std::chrono::seconds TIMEOUT{3};
 constexpr size_t READ_CHUNK = 1024;
 // A read error that comes back on every attempt would otherwise fill the log without end;
 // more than this many in a row, with no successful read between, count as the peer gone. The
@@ -64,6 +70,31 @@ private:
     std::atomic<int>& workers_;
     std::shared_ptr<SocketT>& socket_;
 };
+
+timeval as_timeval(std::chrono::microseconds duration) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+    return timeval{static_cast<time_t>(seconds.count()), static_cast<suseconds_t>((duration - seconds).count())};
+}
+
+bool set_send_timeout(int fd, std::chrono::microseconds duration) {
+    const timeval timeout = as_timeval(duration);
+    return ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) == 0;
+}
+
+// Starts a detached worker counted in `workers`; the description of the failure when the
+// thread cannot be had. Workers keep the quit signals blocked, so the UI thread takes them.
+template <class Body>
+std::optional<std::string> start_worker(std::atomic<int>& workers, Body body) {
+    workers++;
+    try {
+        const QuitSignalsBlocked blocked;
+        std::thread(std::move(body)).detach();
+    } catch (const std::system_error& e) {
+        workers--;
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -112,7 +143,7 @@ struct NetWork::Shared {
         return is_current(gen);
     }
 
-    bool post_if_current(std::uint64_t gen, std::string item) {
+    bool post_if_current(std::uint64_t gen, NetItem item) {
         std::lock_guard<std::mutex> guard(state_mutex);
         if (!is_current(gen)) {
             return false;
@@ -148,7 +179,7 @@ struct NetWork::Shared {
                 return false;
             }
             if (post_disconnect) {
-                msg_queue->put("disconnect");
+                msg_queue->put(NetItem::disconnect());
             }
             take_sockets(old_sock, old_conn);
         }
@@ -156,6 +187,9 @@ struct NetWork::Shared {
         return true;
     }
 
+    // A local close: nothing the ended connection left in the queue is meant for anyone any
+    // more. Emptying it after the generation has moved on leaves it empty, since no worker of
+    // the old generation can post again; it also wakes a worker waiting for room.
     void close() {
         std::shared_ptr<Socket> old_sock;
         std::shared_ptr<Socket> old_conn;
@@ -163,6 +197,7 @@ struct NetWork::Shared {
             std::lock_guard<std::mutex> guard(state_mutex);
             take_sockets(old_sock, old_conn);
         }
+        msg_queue->clear();
         wake(old_sock, old_conn);
     }
 
@@ -218,10 +253,8 @@ std::string NetWork::get_local_ip() {
 }
 
 std::string NetWork::start_host(int port) {
-    // A new room replaces whatever came before; what the old connection left in the queue is
-    // no longer meant for anyone.
+    // A new room replaces whatever came before.
     close();
-    shared_->msg_queue->clear();
     local_ip = get_local_ip();
     {
         std::lock_guard<std::mutex> guard(shared_->state_mutex);
@@ -267,13 +300,11 @@ std::string NetWork::start_host(int port) {
         shared_->running = true;
         shared_->listening_port = actual_port;
     }
-    shared_->workers++;
-    try {
-        std::thread(&NetWork::_accept_loop, shared_, listener, generation).detach();
-    } catch (const std::system_error& e) {
-        shared_->workers--;
+    if (auto error = start_worker(shared_->workers, [shared = shared_, listener, generation] {
+            _accept_loop(shared, listener, generation);
+        })) {
         close();
-        fail(e.what());
+        fail(*error);
         return local_ip;
     }
     write_log("服务端启动 IP:" + local_ip + ":" + std::to_string(actual_port));
@@ -296,6 +327,10 @@ void NetWork::_accept_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socke
         return;
     }
     auto conn = std::make_shared<Socket>(fd);
+    if (!set_send_timeout(fd, TIMEOUT)) {
+        shared->log_if_current(generation, "服务端accept异常:" + error_text(errno));
+        return;
+    }
     const std::string peer_ip = dotted(peer.sin_addr);
     const int peer_port = ntohs(peer.sin_port);
     {
@@ -307,22 +342,19 @@ void NetWork::_accept_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socke
         shared->addr.emplace(peer_ip, peer_port);
         write_log("客户端接入 ('" + peer_ip + "', " + std::to_string(peer_port) + ")");
     }
-    shared->workers++;
-    try {
-        std::thread(&NetWork::_recv_loop, shared, conn, generation).detach();
-    } catch (const std::system_error& e) {
-        shared->workers--;
-        shared->log_if_current(generation, std::string("服务端accept异常:") + e.what());
+    if (auto error =
+            start_worker(shared->workers, [shared, conn, generation] { _recv_loop(shared, conn, generation); })) {
+        shared->log_if_current(generation, "服务端accept异常:" + *error);
         shared->end_if_current(generation, false);
         return;
     }
     // Only now: a line the client sends at once must find its receive worker running.
-    shared->post_if_current(generation, "connected");
+    shared->post_if_current(generation, NetItem::connected());
 }
 
 bool NetWork::start_client(const std::string& ip, long long port) {
+    const auto deadline = std::chrono::steady_clock::now() + TIMEOUT;
     close();
-    shared_->msg_queue->clear();
     {
         std::lock_guard<std::mutex> guard(shared_->state_mutex);
         shared_->is_host = false;
@@ -337,31 +369,32 @@ bool NetWork::start_client(const std::string& ip, long long port) {
         return fail(PORT_RANGE_ERROR);
     }
 
+    auto time_left = [&deadline] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    };
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
-    // A dotted address needs no resolver; only a name is looked up.
-    if (inet_pton(AF_INET, ip.c_str(), &address.sin_addr) != 1) {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        const int status = ::getaddrinfo(ip.c_str(), nullptr, &hints, &found);
-        if (status != 0 || found == nullptr) {
-            return fail(status == EAI_SYSTEM ? error_text(errno) : gai_strerror(status));
-        }
-        address.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-        ::freeaddrinfo(found);
+    const AddressOrError resolved =
+        resolve_ipv4(ip, std::chrono::duration_cast<std::chrono::milliseconds>(time_left()));
+    if (const auto* error = std::get_if<std::string>(&resolved)) {
+        return fail(*error);
     }
+    address.sin_addr = std::get<in_addr>(resolved);
 
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return fail(error_text(errno));
     }
     auto socket = std::make_shared<Socket>(fd);
-    const timeval timeout{CLIENT_TIMEOUT_SECONDS, 0};
-    if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0 ||
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0) {
+    const timeval timeout = as_timeval(TIMEOUT);
+    // The connect gets what is left of the attempt's time; the connection then keeps the full
+    // time-out on every read and send.
+    const auto left = time_left();
+    if (left.count() <= 0) {
+        return fail(error_text(ETIMEDOUT));
+    }
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0 || !set_send_timeout(fd, left)) {
         return fail(error_text(errno));
     }
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -369,6 +402,9 @@ bool NetWork::start_client(const std::string& ip, long long port) {
         // A connect cut short by the send time-out reports EINPROGRESS and keeps trying in the
         // background; the socket is dropped, and the log says what really happened.
         return fail(error_text(err == EINPROGRESS || err == EAGAIN ? ETIMEDOUT : err));
+    }
+    if (!set_send_timeout(fd, TIMEOUT)) {
+        return fail(error_text(errno));
     }
 
     std::uint64_t generation = 0;
@@ -379,12 +415,9 @@ bool NetWork::start_client(const std::string& ip, long long port) {
         shared_->conn = socket;
         shared_->running = true;
     }
-    shared_->workers++;
-    try {
-        std::thread(&NetWork::_recv_loop, shared_, socket, generation).detach();
-    } catch (const std::system_error& e) {
-        shared_->workers--;
-        return fail(e.what());
+    if (auto error = start_worker(shared_->workers,
+                                  [shared = shared_, socket, generation] { _recv_loop(shared, socket, generation); })) {
+        return fail(*error);
     }
     write_log("客户端成功连接 " + target);
     return true;
@@ -393,22 +426,42 @@ bool NetWork::start_client(const std::string& ip, long long port) {
 void NetWork::_recv_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket> conn, std::uint64_t generation) {
     name_this_thread("gobang-recv");
     const WorkerExit leaving(shared->workers, conn);
+    // What a peer makes this worker log is bounded; a burst's summary belongs to this
+    // connection's story as its other lines do.
+    LogLimiter limiter(
+        [&shared, generation](std::string_view text) { shared->log_if_current_or_closed(generation, text); });
     {
         LineFramer framer;
         char buffer[READ_CHUNK];
         int failures_in_a_row = 0;
-        while (shared->still_current(generation)) {
+        bool posting = true;
+        while (posting && shared->still_current(generation)) {
+            // While a burst is being counted, wake when it will be over to write its summary.
+            if (const auto flush_at = limiter.next_flush()) {
+                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*flush_at - LogLimiter::Clock::now());
+                pollfd readable{conn->fd(), POLLIN, 0};
+                if (::poll(&readable, 1, static_cast<int>(std::max<long long>(wait.count(), 0))) == 0) {
+                    limiter.flush();
+                    continue;
+                }
+            }
             const ssize_t n = ::recv(conn->fd(), buffer, sizeof buffer, 0);
             if (n > 0) {
                 failures_in_a_row = 0;
                 auto result = framer.feed(std::string_view(buffer, static_cast<size_t>(n)));
                 for (auto& line : result.lines) {
-                    shared->post_if_current(generation, std::move(line));
+                    // No more reading while the UI thread is behind: TCP makes the peer wait.
+                    shared->msg_queue->wait_for_room();
+                    if (!shared->post_if_current(generation, NetItem::line(std::move(line)))) {
+                        posting = false;
+                        break;
+                    }
                 }
                 for (const auto& error : result.errors) {
-                    shared->log_if_current(generation, "接收消息异常:" + error);
+                    limiter.log("接收异常", "接收消息异常:" + error);
                 }
-                if (result.too_long) {
+                limiter.flush();
+                if (result.broken) {
                     break;
                 }
                 continue;
@@ -423,7 +476,7 @@ void NetWork::_recv_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket>
             if (err == ECONNRESET) {
                 break;
             }
-            shared->log_if_current(generation, "接收消息异常:" + error_text(err));
+            limiter.log("接收异常", "接收消息异常:" + error_text(err));
             if (err == EAGAIN || err == EWOULDBLOCK) {
                 continue;
             }
@@ -432,6 +485,7 @@ void NetWork::_recv_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket>
             }
         }
     }
+    limiter.finish();
     // The peer is gone (or behaves as if): unless the manager was closed locally meanwhile.
     if (shared->end_if_current(generation, true)) {
         write_log("对方断开连接");
@@ -467,6 +521,7 @@ void NetWork::send_msg(const std::string& msg) {
         }
     }
     if (err != 0) {
+        // A time-out included: the peer has stopped reading, and the connection is no use.
         write_log("发送消息失败:" + error_text(err));
         shared_->end_if_current(generation, true);
     }

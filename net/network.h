@@ -10,11 +10,13 @@
 
 // The one TCP connection to the opponent's copy, as host of a room or as client. Worker
 // threads turn the byte stream into stripped text lines and post them, with the events
-// "connected" and "disconnect", to the shared queue. Lines are sent from the UI thread.
+// "connected" and "disconnect", to the shared queue; a receive worker stops reading while the
+// queue is full. Lines are sent from the UI thread, and no send waits longer than 3 seconds.
 //
 // close() may be called from the UI thread and from the receive worker at once. Each start
-// ends the current connection, empties the queue of what it left behind and begins a new
-// connection generation; a worker of an older generation posts, logs and closes nothing.
+// ends the current connection and begins a new connection generation; a worker of an older
+// generation posts, logs and closes nothing. A local close() also empties the queue, so
+// nothing an ended connection left behind reaches the next screen.
 class NetWork {
 public:
     explicit NetWork(std::shared_ptr<MsgQueue> msg_queue);
@@ -29,11 +31,13 @@ public:
     // Gives back local_ip. When the room cannot be opened, logs why, stays idle and keeps the
     // reason in start_error().
     std::string start_host(int port = PORT);
-    // Connects to `ip` at `port` with a 3-second time-out; true when connected.
+    // Connects to `ip` (a dotted address or a host name) at `port`; true when connected. The
+    // attempt gives up after 3 seconds, name lookup included, or at once on a quit signal.
     bool start_client(const std::string& ip, long long port = PORT);
     // Sends `msg` and a line feed while connected; does nothing otherwise.
     void send_msg(const std::string& msg);
-    // Ends any connection and listening socket; harmless when idle or called twice.
+    // Ends any connection and listening socket and empties the queue; harmless when idle or
+    // called twice.
     void close();
 
     bool is_running() const;

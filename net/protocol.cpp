@@ -39,13 +39,16 @@ NetMessage parse_pos(std::string_view item) {
 
 }  // namespace
 
-NetMessage parse_net_message(std::string_view item) {
-    if (item == "disconnect") {
-        return NetDisconnect{};
+NetMessage parse_net_message(const NetItem& queued) {
+    switch (queued.kind) {
+        case NetItem::Kind::connected:
+            return NetConnected{};
+        case NetItem::Kind::disconnect:
+            return NetDisconnect{};
+        case NetItem::Kind::line:
+            break;
     }
-    if (item == "connected") {
-        return NetConnected{};
-    }
+    const std::string_view item = queued.text;
     if (item.starts_with("name:")) {
         return NetName{clean_peer_name(item.substr(5))};
     }

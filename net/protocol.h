@@ -4,8 +4,11 @@
 #include <string_view>
 #include <variant>
 
-// The items that reach the UI thread through the queue, read into plain values. A received
-// line is compared as text only, so a line "connected" reads as that event.
+#include "core/msg_queue.h"
+
+// The items that reach the UI thread through the queue, read into plain values. The
+// connection's events come as events; a received line is read by its text alone, so a line
+// that reads "connected" or "disconnect" is just a line that means nothing.
 
 struct NetDisconnect {};
 struct NetConnected {};
@@ -25,7 +28,7 @@ struct NetIgnored {};
 
 using NetMessage = std::variant<NetDisconnect, NetConnected, NetName, NetPos, NetRestart, NetMalformedPos, NetIgnored>;
 
-NetMessage parse_net_message(std::string_view item);
+NetMessage parse_net_message(const NetItem& item);
 
 // At most `max_code_points` code points of `text`, with "…" appended when cut; for logging
 // lines that came from the peer.

@@ -199,10 +199,10 @@ protected:
     //
     // The client goes the player's way: the menu's "3.加入房间(客户端)", then the join dialog,
     // typed towards a room that the test opened on a free loopback port. The host cannot: the
-    // menu would open its room on the fixed port 8888. So the room is opened on a free port
-    // before the menu, the peer joins it, and the menu's "1.人机对战" leads to the board; the
-    // first board frame's drain handles the arrival as the waiting room's would have, and from
-    // that frame on the mode is the host's (the loop reads the mode anew in every frame).
+    // menu would open its room on the fixed port 8888. So the menu's "1.人机对战" leads to the
+    // board, where the room is opened on a free port and the peer joins it; the next frame's
+    // drain handles the arrival as the waiting room's would have, and from the first board
+    // frame on the mode is the host's (the loop reads the mode anew in every frame).
     bool run_board(std::vector<FrameStep> steps) {
         std::vector<FrameStep> way_in;
         std::shared_ptr<LoopbackPeer> room;
@@ -231,10 +231,6 @@ protected:
                 },
             };
         } else {
-            game->net->start_host(0);
-            EXPECT_TRUE(game->net->is_running()) << game->net->start_error();
-            peer = LoopbackPeer::connect_to(game->net->listening_port());
-            EXPECT_TRUE(wait_until([this] { return !game->msg_queue->empty(); }));
             way_in = {
                 [](GobangGame&, ScreenId id) {
                     ASSERT_EQ(id, ScreenId::menu);
@@ -242,10 +238,17 @@ protected:
                 },
                 [this](GobangGame& g, ScreenId id) {
                     ASSERT_EQ(id, ScreenId::board);
+                    g.mode = MODE_NET_HOST;
+                    g.net->start_host(0);
+                    ASSERT_TRUE(g.net->is_running()) << g.net->start_error();
+                    peer = LoopbackPeer::connect_to(g.net->listening_port());
+                    ASSERT_TRUE(wait_until([&g] { return !g.msg_queue->empty(); }));
+                },
+                [this](GobangGame& g, ScreenId id) {
+                    ASSERT_EQ(id, ScreenId::board);
                     ASSERT_TRUE(g.popup);
                     EXPECT_EQ(g.popup->title, "连接成功");
                     ASSERT_EQ(peer->next_line(), "name:玩家");
-                    g.mode = MODE_NET_HOST;
                     click_popup_button();
                 },
             };

@@ -14,7 +14,8 @@ struct FramerCase {
     std::vector<std::string> reads;
     std::vector<std::string> lines;
     int invalid_lines = 0;
-    bool too_long = false;
+    // The error that broke the stream, if any.
+    const char* broken_by = nullptr;
 };
 
 // The reads can be 64 KiB long; a failure names the row instead of printing them.
@@ -22,15 +23,16 @@ void PrintTo(const FramerCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// Feeds every read in turn and gathers what came out, stopping at an overflow as a caller does.
+// Feeds every read in turn and gathers what came out, stopping where the stream broke as a
+// caller does.
 LineFramer::FeedResult feed_all(LineFramer& framer, const std::vector<std::string>& reads) {
     LineFramer::FeedResult all;
     for (const auto& read : reads) {
         auto result = framer.feed(read);
         all.lines.insert(all.lines.end(), result.lines.begin(), result.lines.end());
         all.errors.insert(all.errors.end(), result.errors.begin(), result.errors.end());
-        if (result.too_long) {
-            all.too_long = true;
+        if (result.broken) {
+            all.broken = true;
             break;
         }
     }
@@ -38,6 +40,18 @@ LineFramer::FeedResult feed_all(LineFramer& framer, const std::vector<std::strin
 }
 
 const std::string ZHONG = "\xE4\xB8\xAD";  // 中
+
+std::string times(int n, const std::string& text) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+constexpr int RUN = LineFramer::MAX_INVALID_LINES_IN_A_ROW;
+const char* const TOO_LONG = LineFramer::TOO_LONG_ERROR;
+const char* const TOO_MANY_INVALID = LineFramer::TOO_MANY_INVALID_ERROR;
 
 const std::vector<FramerCase> CASES = {
     {"TwoLinesInOneRead", {"pos:7:7\nrestart\n"}, {"pos:7:7", "restart"}},
@@ -56,10 +70,18 @@ const std::vector<FramerCase> CASES = {
     {"TailWithoutLineFeedWaits", {"pos:1:1\nrest"}, {"pos:1:1"}},
     {"TailAtTheLimitIsKept", {std::string(LIMIT, 'a')}, {}},
     {"LineAtTheLimitCompletes", {std::string(LIMIT, 'a'), "\nrestart\n"}, {std::string(LIMIT, 'a'), "restart"}},
-    {"TailOneOverTheLimit", {"pos:1:1\n" + std::string(LIMIT + 1, 'a')}, {"pos:1:1"}, 0, true},
-    {"TailGrowsOverTheLimit", {std::string(LIMIT, 'a'), "b"}, {}, 0, true},
-    {"CompleteLineOverTheLimitInOneRead", {std::string(LIMIT + 1, 'a') + "\nrestart\n"}, {}, 0, true},
-    {"BlanksCountTowardsTheLimit", {std::string(LIMIT - 1, ' ') + "ab\n"}, {}, 0, true},
+    {"TailOneOverTheLimit", {"pos:1:1\n" + std::string(LIMIT + 1, 'a')}, {"pos:1:1"}, 0, TOO_LONG},
+    {"TailGrowsOverTheLimit", {std::string(LIMIT, 'a'), "b"}, {}, 0, TOO_LONG},
+    {"CompleteLineOverTheLimitInOneRead", {std::string(LIMIT + 1, 'a') + "\nrestart\n"}, {}, 0, TOO_LONG},
+    {"BlanksCountTowardsTheLimit", {std::string(LIMIT - 1, ' ') + "ab\n"}, {}, 0, TOO_LONG},
+    {"InvalidLinesUpToTheRunAreDropped", {times(RUN, "\xFF\n") + "restart\n"}, {"restart"}, RUN},
+    {"OneMoreInvalidLineBreaksTheStream", {times(RUN + 1, "\xFF\n") + "restart\n"}, {}, RUN + 1, TOO_MANY_INVALID},
+    {"RunCountedAcrossReads", {times(RUN, "\xFF\n"), "bad\xE4\n", "restart\n"}, {}, RUN + 1, TOO_MANY_INVALID},
+    {"TakenLineStartsANewRun",
+     {times(RUN, "\xFF\n") + "pos:1:1\n" + times(RUN, "\xFF\n") + "restart\n"},
+     {"pos:1:1", "restart"},
+     2 * RUN},
+    {"BlankLinesDoNotEndARun", {times(RUN + 1, "\xFF\n \r\n")}, {}, RUN + 1, TOO_MANY_INVALID},
 };
 
 class FramerTable : public ::testing::TestWithParam<FramerCase> {};
@@ -69,10 +91,10 @@ TEST_P(FramerTable, LinesOut) {
     LineFramer framer;
     const auto out = feed_all(framer, c.reads);
     EXPECT_EQ(out.lines, c.lines);
-    EXPECT_EQ(out.too_long, c.too_long);
+    EXPECT_EQ(out.broken, c.broken_by != nullptr);
     std::vector<std::string> expected_errors(static_cast<size_t>(c.invalid_lines), LineFramer::INVALID_UTF8_ERROR);
-    if (c.too_long) {
-        expected_errors.emplace_back(LineFramer::TOO_LONG_ERROR);
+    if (c.broken_by != nullptr) {
+        expected_errors.emplace_back(c.broken_by);
     }
     EXPECT_EQ(out.errors, expected_errors);
 }
@@ -80,12 +102,12 @@ TEST_P(FramerTable, LinesOut) {
 INSTANTIATE_TEST_SUITE_P(Reads, FramerTable, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LineFramer, OverflowIsFinal) {
+TEST(LineFramer, BrokenStreamIsFinal) {
     LineFramer framer;
-    ASSERT_TRUE(framer.feed(std::string(LIMIT + 1, 'a')).too_long);
+    ASSERT_TRUE(framer.feed(std::string(LIMIT + 1, 'a')).broken);
     EXPECT_EQ(framer.pending_bytes(), 0u);
     const auto after = framer.feed("\nrestart\n");
-    EXPECT_TRUE(after.too_long);
+    EXPECT_TRUE(after.broken);
     EXPECT_TRUE(after.lines.empty());
 }
 

@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -25,19 +26,26 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::optional<std::string> next_item(MsgQueue& queue) {
-    std::optional<std::string> item;
+std::optional<NetItem> next_item(MsgQueue& queue) {
+    std::optional<NetItem> item;
     wait_until([&] { return (item = queue.try_get()).has_value(); });
     return item;
 }
 
-std::vector<std::string> drain(MsgQueue& queue) {
-    std::vector<std::string> items;
+std::vector<NetItem> drain(MsgQueue& queue) {
+    std::vector<NetItem> items;
     while (auto item = queue.try_get()) {
         items.push_back(*item);
     }
     return items;
 }
+
+NetItem line(std::string text) {
+    return NetItem::line(std::move(text));
+}
+
+const NetItem CONNECTED = NetItem::connected();
+const NetItem DISCONNECT = NetItem::disconnect();
 
 int count_starting_with(const std::vector<std::string>& texts, const std::string& prefix) {
     return static_cast<int>(
@@ -188,7 +196,7 @@ protected:
         host.start_host(0);
         EXPECT_TRUE(host.is_running());
         RawSocket peer = RawSocket::connect_to(host.listening_port());
-        EXPECT_EQ(next_item(*host_queue), "connected");
+        EXPECT_EQ(next_item(*host_queue), CONNECTED);
         return peer;
     }
 
@@ -215,22 +223,23 @@ TEST_F(NetTest, HostAndClientExchangeLinesBothWays) {
     // when "connected" is posted, so this line cannot be lost.
     client.send_msg("name:乙");
 
-    std::vector<std::string> at_host;
+    std::vector<NetItem> at_host;
     ASSERT_TRUE(wait_until([&] {
         if (auto item = host_queue->try_get()) {
             at_host.push_back(*item);
         }
         return at_host.size() == 2;
     }));
-    std::sort(at_host.begin(), at_host.end());
-    EXPECT_EQ(at_host, (std::vector<std::string>{"connected", "name:乙"}));
+    EXPECT_TRUE(
+        std::is_permutation(at_host.begin(), at_host.end(), std::vector<NetItem>{CONNECTED, line("name:乙")}.begin()))
+        << testing::PrintToString(at_host);
 
     host.send_msg("  pos:7:7 ");
     host.send_msg("restart");
-    EXPECT_EQ(next_item(*client_queue), "pos:7:7");
-    EXPECT_EQ(next_item(*client_queue), "restart");
+    EXPECT_EQ(next_item(*client_queue), line("pos:7:7"));
+    EXPECT_EQ(next_item(*client_queue), line("restart"));
     client.send_msg("pos:8:8");
-    EXPECT_EQ(next_item(*host_queue), "pos:8:8");
+    EXPECT_EQ(next_item(*host_queue), line("pos:8:8"));
     EXPECT_TRUE(host.is_running());
     EXPECT_TRUE(client.is_running());
 
@@ -264,7 +273,7 @@ TEST_P(PeerLeaves, OneDisconnectAndTheManagerIsIdle) {
     MsgQueue& queue = c.role == Role::HOST ? *host_queue : *client_queue;
 
     peer.send_text("pos:1:1\n");
-    EXPECT_EQ(next_item(queue), "pos:1:1");
+    EXPECT_EQ(next_item(queue), line("pos:1:1"));
     // Text without its line feed dies with the connection.
     peer.send_text("pos:2:2");
     if (c.ending == Ending::RESET) {
@@ -272,7 +281,7 @@ TEST_P(PeerLeaves, OneDisconnectAndTheManagerIsIdle) {
     } else {
         peer = RawSocket();
     }
-    EXPECT_EQ(next_item(queue), "disconnect");
+    EXPECT_EQ(next_item(queue), DISCONNECT);
     ASSERT_TRUE(wait_until([&] { return net.active_workers() == 0; }));
     EXPECT_TRUE(drain(queue).empty());
     expect_idle(net);
@@ -351,7 +360,7 @@ TEST_F(NetTest, ConnectFailuresLogAndStayIdle) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port);
-        client_queue->put("left from before");
+        client_queue->put(line("left from before"));
         EXPECT_FALSE(client.start_client("127.0.0.1", c.port));
         expect_idle(client);
         EXPECT_TRUE(client_queue->empty());
@@ -427,7 +436,7 @@ TEST_F(NetTest, ClientTimeOutsEndWaitsButNotTheConnection) {
               count_starting_with(log, "接收消息异常:"));
     EXPECT_TRUE(reader.is_running());
     peer.send_text("restart\n");
-    EXPECT_EQ(next_item(*reader_queue), "restart");
+    EXPECT_EQ(next_item(*reader_queue), line("restart"));
     reader.close();
 
     EXPECT_FALSE(connected);
@@ -446,7 +455,7 @@ TEST_F(NetTest, FailedSendDisconnectsExactlyOnce) {
         return !host.is_running();
     }));
     ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
-    EXPECT_EQ(drain(*host_queue), std::vector<std::string>{"disconnect"});
+    EXPECT_EQ(drain(*host_queue), std::vector<NetItem>{DISCONNECT});
     expect_idle(host);
 }
 
@@ -455,16 +464,16 @@ TEST_F(NetTest, CharacterSplitAcrossWritesArrivesWhole) {
     peer.send_text("name:\xE4");
     peer.send_text("\xB8\xAD\npos:\xEF\xBC\x91");  // a full-width digit, cut after its first byte
     peer.send_text(":1\n");
-    EXPECT_EQ(next_item(*host_queue), "name:中");
-    EXPECT_EQ(next_item(*host_queue), "pos:１:1");
+    EXPECT_EQ(next_item(*host_queue), line("name:中"));
+    EXPECT_EQ(next_item(*host_queue), line("pos:１:1"));
     EXPECT_EQ(count_starting_with(log_messages(), "接收消息异常"), 0);
 }
 
 TEST_F(NetTest, InvalidLineIsDroppedAndTheConnectionStays) {
     RawSocket peer = host_with_raw_client();
     peer.send_text("pos:1:1\nbad\xFF\nrestart\n");
-    EXPECT_EQ(next_item(*host_queue), "pos:1:1");
-    EXPECT_EQ(next_item(*host_queue), "restart");
+    EXPECT_EQ(next_item(*host_queue), line("pos:1:1"));
+    EXPECT_EQ(next_item(*host_queue), line("restart"));
     EXPECT_EQ(count_starting_with(log_messages(), std::string("接收消息异常:") + LineFramer::INVALID_UTF8_ERROR), 1);
     EXPECT_TRUE(host.is_running());
 }
@@ -473,8 +482,8 @@ TEST_F(NetTest, EndlessLineEndsTheConnection) {
     RawSocket peer = host_with_raw_client();
     peer.send_text("pos:3:3\n");
     std::thread sender([&] { peer.send_text(std::string(LineFramer::MAX_LINE_BYTES + 1, 'a')); });
-    EXPECT_EQ(next_item(*host_queue), "pos:3:3");
-    EXPECT_EQ(next_item(*host_queue), "disconnect");
+    EXPECT_EQ(next_item(*host_queue), line("pos:3:3"));
+    EXPECT_EQ(next_item(*host_queue), DISCONNECT);
     sender.join();
     ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
     EXPECT_TRUE(drain(*host_queue).empty());
@@ -493,15 +502,15 @@ TEST_F(NetTest, NewStartDiscardsWhatTheOldConnectionLeft) {
 
     host.start_host(0);
     RawSocket new_peer = RawSocket::connect_to(host.listening_port());
-    EXPECT_EQ(next_item(*host_queue), "connected");
+    EXPECT_EQ(next_item(*host_queue), CONNECTED);
     new_peer.send_text("pos:2:2\n");
-    EXPECT_EQ(next_item(*host_queue), "pos:2:2");
+    EXPECT_EQ(next_item(*host_queue), line("pos:2:2"));
 
     RawSocket listener;
-    client_queue->put("disconnect");
+    client_queue->put(DISCONNECT);
     RawSocket server = client_with_raw_server(listener);
     server.send_text("restart\n");
-    EXPECT_EQ(next_item(*client_queue), "restart");
+    EXPECT_EQ(next_item(*client_queue), line("restart"));
 }
 
 TEST_F(NetTest, DestroyedWhileWorkersWaitIsSafe) {
@@ -509,7 +518,7 @@ TEST_F(NetTest, DestroyedWhileWorkersWaitIsSafe) {
     auto net = std::make_unique<NetWork>(queue);
     net->start_host(0);
     RawSocket peer = RawSocket::connect_to(net->listening_port());
-    EXPECT_EQ(next_item(*queue), "connected");
+    EXPECT_EQ(next_item(*queue), CONNECTED);
     ASSERT_TRUE(wait_until([] { return thread_sleeping("gobang-recv"); }));
     net.reset();
     EXPECT_TRUE(peer.sees_end_of_stream());
@@ -552,6 +561,170 @@ TEST_F(NetTest, ManyRoundsOfRacingClosesLeakNoSocket) {
     }
     ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0 && client.active_workers() == 0; }, 60s));
     EXPECT_TRUE(wait_until([&] { return open_fd_count() == fds_before; })) << open_fd_count() << " vs " << fds_before;
+}
+
+TEST_F(NetTest, LocalCloseEmptiesTheQueueForGood) {
+    RawSocket peer = host_with_raw_client();
+    peer.send_text("pos:1:1\nrestart\n");
+    ASSERT_TRUE(wait_until([&] { return host_queue->size() == 2; }));
+    host.close();
+    EXPECT_TRUE(host_queue->empty());
+    peer.send_text("pos:2:2\n");
+    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
+    EXPECT_TRUE(host_queue->empty());
+}
+
+// A peer that stops reading fills the socket's buffers; the next send gives up after the
+// time-out and ends the connection, as a failed send does.
+TEST_F(NetTest, HostGivesUpOnAPeerThatNeverReads) {
+    RawSocket peer = host_with_raw_client();
+    const std::string big(60000, 'x');
+    int sends = 0;
+    while (host.is_running() && sends < 100000) {
+        host.send_msg("name:" + big);
+        ++sends;
+    }
+    EXPECT_FALSE(host.is_running()) << "still sending after " << sends << " lines";
+    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
+    EXPECT_EQ(drain(*host_queue), std::vector<NetItem>{DISCONNECT});
+    expect_idle(host);
+    const auto log = log_messages();
+    EXPECT_EQ(count_starting_with(log, "发送消息失败:Resource temporarily unavailable"), 1);
+    EXPECT_EQ(count_starting_with(log, "对方断开连接"), 0);
+}
+
+struct FloodCase {
+    const char* name;
+    size_t line_bytes;  // the line feed included
+};
+
+void PrintTo(const FloodCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QueueBound : public NetTest, public ::testing::WithParamInterface<FloodCase> {};
+
+// While nobody takes from the queue, the receive worker stops reading at the bound, TCP stops
+// the peer, and nothing is lost: every line arrives, in order, once there is room again.
+TEST_P(QueueBound, ReceiveWorkerWaitsForRoomAndLosesNothing) {
+    const FloodCase& c = GetParam();
+    RawSocket peer = host_with_raw_client();
+    const std::string text = std::string(c.line_bytes - 1, 'n');
+    const size_t max_items = std::min(MsgQueue::LINE_BOUND, (MsgQueue::BYTE_BOUND - 1) / (c.line_bytes - 1) + 1);
+    // Enough to fill the queue and both sockets' buffers (the peer's kept small) over again.
+    const int small = 64 * 1024;
+    ASSERT_EQ(::setsockopt(peer.fd(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    const size_t total = std::max<size_t>(8 * max_items, (8u << 20) / c.line_bytes);
+    const int flags = ::fcntl(peer.fd(), F_GETFL);
+    ASSERT_EQ(::fcntl(peer.fd(), F_SETFL, flags | O_NONBLOCK), 0);
+
+    std::string stream;
+    for (size_t i = 0; i < total; ++i) {
+        stream += text;
+        stream += '\n';
+    }
+    size_t sent = 0;
+    size_t received = 0;
+    bool peer_was_held = false;
+    bool in_order = true;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            while (sent < stream.size()) {
+                const ssize_t n = ::send(peer.fd(), stream.data() + sent, stream.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) {
+                    break;
+                }
+                sent += static_cast<size_t>(n);
+            }
+            if (sent < stream.size() && host_queue->size() >= max_items) {
+                // The queue is full and the peer cannot send: the worker has stopped reading.
+                peer_was_held = true;
+                while (auto item = host_queue->try_get()) {
+                    in_order = in_order && item->text == text;
+                    ++received;
+                }
+            }
+            if (sent == stream.size()) {
+                while (auto item = host_queue->try_get()) {
+                    in_order = in_order && item->text == text;
+                    ++received;
+                }
+            }
+            return received == total;
+        },
+        60s));
+    EXPECT_TRUE(peer_was_held);
+    EXPECT_TRUE(in_order);
+    EXPECT_LE(host_queue->peak_size(), max_items + 1) << "the bound, and the connected event";
+    EXPECT_TRUE(host.is_running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, QueueBound,
+                         ::testing::Values(FloodCase{"ShortLinesMeetTheLineBound", 64},
+                                           FloodCase{"LongLinesMeetTheByteBound", 60000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NetTest, ManyInvalidLinesInARowEndTheConnection) {
+    RawSocket peer = host_with_raw_client();
+    std::string garbage = "pos:1:1\n";
+    for (int i = 0; i <= LineFramer::MAX_INVALID_LINES_IN_A_ROW; ++i) {
+        garbage += "\xFF\xFE\n";
+    }
+    peer.send_text(garbage + "restart\n");
+    EXPECT_EQ(next_item(*host_queue), line("pos:1:1"));
+    EXPECT_EQ(next_item(*host_queue), DISCONNECT);
+    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
+    EXPECT_TRUE(drain(*host_queue).empty());
+    expect_idle(host);
+    const auto log = log_messages();
+    EXPECT_EQ(count_starting_with(log, std::string("接收消息异常:") + LineFramer::TOO_MANY_INVALID_ERROR), 1);
+    EXPECT_EQ(count_starting_with(log, "对方断开连接"), 1);
+}
+
+// A peer that mixes invalid lines into valid ones keeps its connection, but what it makes the
+// log say is bounded; when it leaves, one line tells how many were left out.
+TEST_F(NetTest, InvalidLinesOfAFloodAreLoggedWithinBounds) {
+    RawSocket peer = host_with_raw_client();
+    constexpr int INVALID = 2000;
+    std::string stream;
+    for (int i = 0; i < INVALID; ++i) {
+        stream += "\xFF\npos:1:1\n";
+    }
+    peer.send_text(stream);
+    size_t lines = 0;
+    ASSERT_TRUE(wait_until([&] {
+        while (auto item = host_queue->try_get()) {
+            ++lines;
+        }
+        return lines == static_cast<size_t>(INVALID);
+    }));
+    EXPECT_TRUE(host.is_running());
+    peer = RawSocket();
+    EXPECT_EQ(next_item(*host_queue), DISCONNECT);
+    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
+
+    const auto log = log_messages();
+    const int written = count_starting_with(log, std::string("接收消息异常:") + LineFramer::INVALID_UTF8_ERROR);
+    const std::string summary_start = "对方消息过于频繁，已省略";
+    int left_out = 0;
+    for (const auto& message : log) {
+        if (message.starts_with(summary_start)) {
+            left_out += std::stoi(message.substr(summary_start.size()));
+            EXPECT_TRUE(message.ends_with("条接收异常日志")) << message;
+        }
+    }
+    EXPECT_EQ(written + left_out, INVALID);
+    EXPECT_LT(written, INVALID / 10) << "a flood may not write a line per line";
+    EXPECT_EQ(count_starting_with(log, "对方断开连接"), 1);
+    EXPECT_EQ(log.back(), "对方断开连接") << "the summary comes first";
+}
+
+TEST_F(NetTest, ClientLooksUpAHostName) {
+    int port = 0;
+    const RawSocket listener = RawSocket::bound(true, &port);
+    ASSERT_TRUE(client.start_client("localhost", port));
+    const RawSocket server = listener.accept_one();
+    EXPECT_EQ(count_starting_with(log_messages(), "客户端成功连接 localhost:" + std::to_string(port)), 1);
 }
 
 }  // namespace

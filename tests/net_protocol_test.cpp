@@ -237,12 +237,21 @@ struct ProtocolTest : GameTest {
         }
     }
 
-    void drain(const std::vector<std::string>& items) {
+    void drain_items(const std::vector<NetItem>& items) {
         for (const auto& item : items) {
             game->msg_queue->put(item);
         }
         game->handle_network_msg();
         EXPECT_TRUE(game->msg_queue->empty());
+    }
+
+    // Drains `lines` as if the peer had sent them.
+    void drain(const std::vector<std::string>& lines) {
+        std::vector<NetItem> items;
+        for (const auto& line : lines) {
+            items.push_back(NetItem::line(line));
+        }
+        drain_items(items);
     }
 
     // A room on a free port with a peer that has joined; the arrival waits in the queue.
@@ -406,8 +415,25 @@ TEST_F(ProtocolTest, RestartLineStartsANewGame) {
 
 TEST_F(ProtocolTest, LinesThatMatchNoRuleAreIgnoredWithoutATrace) {
     const std::string cases[] = {
-        "Restart", "RESTART", "restart now", "restart:",  "restart\t1", "hello",        "pos",        "POS:1:1",
-        "name",    "Name:x",  "NAME:x",      "CONNECTED", "connected!", "disconnected", "Disconnect", "",
+        "Restart",
+        "RESTART",
+        "restart now",
+        "restart:",
+        "restart\t1",
+        "hello",
+        "pos",
+        "POS:1:1",
+        "name",
+        "Name:x",
+        "NAME:x",
+        "CONNECTED",
+        "connected!",
+        "disconnected",
+        "Disconnect",
+        "",
+        // The connection's events are not text: a peer cannot send them.
+        "connected",
+        "disconnect",
     };
     for (const auto& line : cases) {
         start_game({{7, 7, 1}});
@@ -421,50 +447,63 @@ TEST_F(ProtocolTest, LinesThatMatchNoRuleAreIgnoredWithoutATrace) {
     }
 }
 
-// The host's arrival event and a line that merely reads "connected" act alike: the room
-// ends, a new game starts, and this side's own nickname really goes to the peer.
+// The host's arrival: the room ends, a new game starts, and this side's own nickname really
+// goes to the peer.
 TEST_F(ProtocolTest, ConnectedResetsOpensTheBoxAndSendsTheOwnName) {
-    for (const bool as_line : {false, true}) {
-        const auto peer = join_room();
-        if (as_line) {
-            game->handle_network_msg();
-            ASSERT_EQ(peer->next_line(), "name:玩家");
-            game->popup.reset();
-            peer->send("connected\n");
-            ASSERT_TRUE(wait_until([this] { return !game->msg_queue->empty(); }));
-        }
-        start_game({{7, 7, 1}, {6, 6, 2}, {5, 5, 1}});
+    const auto peer = join_room();
+    start_game({{7, 7, 1}, {6, 6, 2}, {5, 5, 1}});
+    game->wait_opponent = true;
+    game->in_wait_room = true;
+    game->my_name = "棋手 甲:1";
+    clear_log();
+    game->handle_network_msg();
+    ASSERT_TRUE(game->popup);
+    EXPECT_EQ(game->popup->title, "连接成功");
+    EXPECT_EQ(game->popup->content, "对手已加入房间！");
+    EXPECT_FALSE(game->in_wait_room);
+    EXPECT_EQ(game->board, Board{});
+    EXPECT_TRUE(game->history.empty());
+    EXPECT_EQ(game->current, 1);
+    EXPECT_FALSE(game->wait_opponent);
+    EXPECT_EQ(log_messages(), (std::vector<std::string>{"对手成功加入对局", "游戏重置，新对局开始"}));
+    EXPECT_EQ(peer->next_line(), "name:棋手 甲:1");
+    EXPECT_TRUE(game->net->is_running());
+}
+
+// Lines that read like the connection's events, sent over a real connection, change nothing:
+// no box, no reset, no name sent back, and the connection stays up.
+TEST_F(ProtocolTest, PeerCannotForgeTheConnectionsEvents) {
+    const auto peer = join_room();
+    game->handle_network_msg();
+    ASSERT_EQ(peer->next_line(), "name:玩家");
+    for (const std::string forged : {"connected", "disconnect"}) {
+        start_game({{7, 7, 1}});
+        game->popup.reset();
         game->wait_opponent = true;
         game->in_wait_room = true;
-        game->my_name = "棋手 甲:1";
+        const GameState before = state_of(*game);
         clear_log();
-        game->handle_network_msg();
-        ASSERT_TRUE(game->popup) << as_line;
-        EXPECT_EQ(game->popup->title, "连接成功");
-        EXPECT_EQ(game->popup->content, "对手已加入房间！");
-        EXPECT_FALSE(game->in_wait_room);
-        EXPECT_EQ(game->board, Board{});
-        EXPECT_TRUE(game->history.empty());
-        EXPECT_EQ(game->current, 1);
-        EXPECT_FALSE(game->wait_opponent);
-        EXPECT_EQ(log_messages(), (std::vector<std::string>{"对手成功加入对局", "游戏重置，新对局开始"}));
-        EXPECT_EQ(peer->next_line(), "name:棋手 甲:1") << as_line;
-        EXPECT_TRUE(game->net->is_running());
-        game->net->close();
-        game->popup.reset();
-        game->my_name = "玩家";
+        peer->send(forged + "\n");
+        drain_arrivals();
+        EXPECT_EQ(state_of(*game), before) << forged;
+        EXPECT_FALSE(game->popup) << forged;
+        EXPECT_TRUE(log_messages().empty()) << forged;
     }
+    EXPECT_TRUE(game->net->is_running());
+    game->net->send_msg("pos:1:2");
+    EXPECT_EQ(peer->next_line(), "pos:1:2") << "nothing was sent in answer to the forged lines";
 }
 
 TEST_F(ProtocolTest, NameBeforeOrAfterConnectedGivesTheSameGame) {
     std::vector<GameState> results;
+    const NetItem name = NetItem::line("name:客人");
     for (const auto& items :
-         {std::vector<std::string>{"name:客人", "connected"}, std::vector<std::string>{"connected", "name:客人"}}) {
+         {std::vector<NetItem>{name, NetItem::connected()}, std::vector<NetItem>{NetItem::connected(), name}}) {
         start_game({{7, 7, 1}, {6, 6, 2}});
         game->wait_opponent = true;
         game->in_wait_room = true;
         game->popup.reset();
-        drain(items);
+        drain_items(items);
         EXPECT_EQ(game->opp_name, "客人") << items[0];
         ASSERT_TRUE(game->popup) << items[0];
         EXPECT_EQ(game->popup->title, "连接成功") << items[0];
@@ -474,11 +513,8 @@ TEST_F(ProtocolTest, NameBeforeOrAfterConnectedGivesTheSameGame) {
     EXPECT_EQ(results[0], results[1]);
 }
 
-// A line that reads "disconnect" is taken for the event, though the connection stays up.
-TEST_F(ProtocolTest, DisconnectLineShowsTheTipAndTheBoxAndKeepsTheWait) {
-    const auto peer = join_room();
-    game->handle_network_msg();
-    ASSERT_EQ(peer->next_line(), "name:玩家");
+// The peer's leaving shows the tip and the box and leaves the wait as it was.
+TEST_F(ProtocolTest, DisconnectShowsTheTipAndTheBoxAndKeepsTheWait) {
     for (const bool waiting : {false, true}) {
         start_game({{7, 7, 1}});
         game->popup.reset();
@@ -489,31 +525,29 @@ TEST_F(ProtocolTest, DisconnectLineShowsTheTipAndTheBoxAndKeepsTheWait) {
         expected.in_wait_room = false;
         expected.popup_open = true;
         clear_log();
-        peer->send("disconnect\n");
-        drain_arrivals();
+        drain_items({NetItem::disconnect()});
         EXPECT_EQ(state_of(*game), expected) << waiting;
         ASSERT_TRUE(game->popup);
         EXPECT_EQ(game->popup->title, "断线");
         EXPECT_EQ(game->popup->content, "对手已退出，点击返回菜单");
         EXPECT_TRUE(log_messages().empty()) << waiting;
     }
-    EXPECT_TRUE(game->net->is_running());
-    game->net->send_msg("pos:1:2");
-    EXPECT_EQ(peer->next_line(), "pos:1:2");
 }
 
 TEST_F(ProtocolTest, EachBoxReplacesTheOneBeforeInQueueOrder) {
     struct Case {
         const char* name;
         bool box_open_before;
-        std::vector<std::string> items;
+        std::vector<NetItem> items;
         const char* title;
         const char* tip;
     };
+    const NetItem connected = NetItem::connected();
+    const NetItem disconnect = NetItem::disconnect();
     const Case cases[] = {
-        {"disconnect over an open box", true, {"disconnect"}, "断线", "对手断开连接"},
-        {"disconnect after connected", false, {"connected", "disconnect"}, "断线", "对手断开连接"},
-        {"connected after disconnect", false, {"disconnect", "connected"}, "连接成功", ""},
+        {"disconnect over an open box", true, {disconnect}, "断线", "对手断开连接"},
+        {"disconnect after connected", false, {connected, disconnect}, "断线", "对手断开连接"},
+        {"connected after disconnect", false, {disconnect, connected}, "连接成功", ""},
     };
     for (const auto& c : cases) {
         start_game();
@@ -522,7 +556,7 @@ TEST_F(ProtocolTest, EachBoxReplacesTheOneBeforeInQueueOrder) {
             game->undo_move();
             ASSERT_TRUE(game->popup) << c.name;
         }
-        drain(c.items);
+        drain_items(c.items);
         ASSERT_TRUE(game->popup) << c.name;
         EXPECT_EQ(game->popup->title, c.title) << c.name;
         EXPECT_EQ(game->disconnect_tip, c.tip) << c.name;
@@ -573,4 +607,59 @@ TEST_F(ProtocolTest, NameThatCannotBeSentEndsTheSameDrainWithTheDisconnectBox) {
     ASSERT_TRUE(wait_until([this] { return game->net->active_workers() == 0; }));
     EXPECT_TRUE(game->msg_queue->empty());
     EXPECT_EQ(log_messages().size(), 3u);
+}
+
+// A flood waits in the queue and is handled a bounded slice per frame; what arrives within the
+// slice (a few items, as in play) is handled at once, in order.
+TEST_F(ProtocolTest, OneFrameHandlesABoundedSliceOfTheQueue) {
+    start_game();
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3 * GobangGame::NET_ITEMS_PER_FRAME; ++i) {
+        lines.push_back(i % 2 == 0 ? "pos:7:7" : "restart");
+    }
+    for (const auto& line : lines) {
+        game->msg_queue->put(NetItem::line(line));
+    }
+    game->handle_network_msg();
+    EXPECT_EQ(game->msg_queue->size(), lines.size() - GobangGame::NET_ITEMS_PER_FRAME);
+    // The slice ended on a "restart", so the board is empty again.
+    EXPECT_EQ(game->step_count, 0);
+    game->handle_network_msg();
+    game->handle_network_msg();
+    EXPECT_TRUE(game->msg_queue->empty());
+
+    // Three items, as in play: all in one frame.
+    drain({"name:客人", "pos:3:4", "pos:4:4"});
+    EXPECT_EQ(game->opp_name, "客人");
+    EXPECT_EQ(game->step_count, 2);
+}
+
+// What a peer's lines make the game log is bounded: past the limit lines of one kind are
+// counted, and when the peer leaves, one line says how many were left out. Whatever the
+// timing, every line is either written or counted.
+TEST_F(ProtocolTest, APeersFloodIsLoggedWithinBoundsAndSummedUpWhenItLeaves) {
+    constexpr int RESTARTS = 500;
+    start_game();
+    clear_log();
+    for (int i = 0; i < RESTARTS; ++i) {
+        game->msg_queue->put(NetItem::line("restart"));
+    }
+    while (!game->msg_queue->empty()) {
+        game->handle_network_msg();
+    }
+    drain_items({NetItem::disconnect()});
+
+    const auto messages = log_messages();
+    const auto written = std::count(messages.begin(), messages.end(), "游戏重置，新对局开始");
+    const std::string summary_start = "对方消息过于频繁，已省略";
+    long long left_out = 0;
+    for (const auto& message : messages) {
+        if (message.starts_with(summary_start)) {
+            EXPECT_TRUE(message.ends_with("条重开日志")) << message;
+            left_out += std::stoll(message.substr(summary_start.size()));
+        }
+    }
+    EXPECT_EQ(written + left_out, RESTARTS);
+    EXPECT_LT(written, RESTARTS / 5);
+    EXPECT_TRUE(messages.back().starts_with(summary_start)) << messages.back();
 }

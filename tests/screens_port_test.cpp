@@ -75,13 +75,12 @@ TEST_F(PortTest, BackToMenuClosesTheRoomAtOnceAndTheMenuWorksAsBefore) {
             EXPECT_EQ(pixel(g, 264, 522), (Color{200, 200, 200})) << "返回菜单 drawn";
             push_back_to_menu();
             // Were the room to drain once more before leaving, this would end it as by the network.
-            g.msg_queue->put("disconnect");
+            g.msg_queue->put(NetItem::disconnect());
         },
         [](GobangGame& g, ScreenId) {
             EXPECT_FALSE(g.in_wait_room);
             EXPECT_FALSE(g.popup);
-            EXPECT_EQ(g.msg_queue->size(), 1u);
-            g.msg_queue->clear();
+            EXPECT_TRUE(g.msg_queue->empty()) << "closing the room empties the queue";
             EXPECT_FALSE(g.net->is_running());
             errno = 0;
             EXPECT_FALSE(connect_loopback(PORT)) << "the room's port still takes connections";

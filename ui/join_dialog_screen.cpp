@@ -10,6 +10,7 @@ std::optional<int> GobangGame::show_connect_popup() {
     const Button back_btn(Rect{260, 500, 180, 44}, "返回菜单", font);
 
     while (true) {
+        quit_if_signalled();
         draw_background();
         draw_centered_text(big_font, "加入局域网房间", 160, BLACK);
         screen->text(small_font, "IP地址", 80, 242, BLACK);

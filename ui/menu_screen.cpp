@@ -26,6 +26,7 @@ void GobangGame::draw_menu(const std::vector<Button>& buttons) {
 void GobangGame::show_room_failure(const std::vector<Button>& buttons) {
     open_popup("创建房间失败", room_failure_text(net->start_error()));
     while (popup) {
+        quit_if_signalled();
         draw_menu(buttons);
         popup->draw();
         run_frame_hook(ScreenId::menu);
@@ -45,6 +46,7 @@ void GobangGame::menu_select() {
         Button(Rect{220, 460, 280, 60}, "退出游戏", big_font, BLACK, RED),
     };
     while (true) {
+        quit_if_signalled();
         draw_menu(btns);
         present_frame();
         run_frame_hook(ScreenId::menu);
@@ -55,6 +57,8 @@ void GobangGame::menu_select() {
             }
             if (btns[0].is_click(event)) {
                 mode = MODE_AI;
+                // Nothing a connection left behind may act on this game.
+                msg_queue->clear();
                 reset_game();
                 write_log("进入人机对战模式");
                 return;

@@ -16,7 +16,7 @@ void GobangGame::draw_host_wait_room() {
 bool GobangGame::handle_host_wait_event(const SDL_Event& event) {
     wait_name_box->handle_event(event);
     if (wait_back_btn->is_click(event)) {
-        net->close();
+        close_network();
         in_wait_room = false;
         return true;
     }
@@ -30,6 +30,7 @@ bool GobangGame::handle_host_wait_event(const SDL_Event& event) {
 bool GobangGame::wait_room_loop() {
     bool back_clicked = false;
     while (in_wait_room && !back_clicked) {
+        quit_if_signalled();
         handle_network_msg();
         if (!in_wait_room) {
             return true;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Keeps what a peer can make the game log within bounds. Of each kind of line, up to
+// LINES_PER_SECOND are written in any one second; past that, lines of that kind are only
+// counted, until a whole second goes by without one. Then one line says how many were left
+// out. One limiter serves one connection; when the connection is over, finish() writes what
+// is still counted.
+class LogLimiter {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int LINES_PER_SECOND = 20;
+    static constexpr Clock::duration QUIET = std::chrono::seconds(1);
+
+    // `sink` writes one line; by default, to the event log.
+    LogLimiter();
+    explicit LogLimiter(std::function<void(std::string_view)> sink);
+
+    // Writes `line`, of kind `kind` (a short name the summary shows), unless too many of that
+    // kind came just before it.
+    void log(std::string_view kind, std::string_view line, Clock::time_point now = Clock::now());
+    // Writes the summary of every burst that has ended by `now`.
+    void flush(Clock::time_point now = Clock::now());
+    // Writes the summary of every burst, ended or not, and starts afresh.
+    void finish();
+    // When the earliest burst still counting will be over, if any: a caller that waits for
+    // something else can wake then to flush.
+    std::optional<Clock::time_point> next_flush() const;
+
+    // The text of the summary line.
+    static std::string summary(std::string_view kind, long long left_out);
+
+private:
+    struct Kind {
+        Clock::time_point window_start{};
+        int in_window = 0;
+        long long left_out = 0;
+        Clock::time_point last_left_out{};
+    };
+
+    void end_burst(const std::string& name, Kind& kind);
+
+    std::function<void(std::string_view)> sink_;
+    std::map<std::string, Kind, std::less<>> kinds_;
+};

@@ -1,0 +1,62 @@
+#include "core/quit_signal.h"
+
+#include <pthread.h>
+
+#include <csignal>
+
+namespace {
+
+volatile std::sig_atomic_t quit_signal = 0;
+
+constexpr int QUIT_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+
+void record_quit_signal(int signal_number) {
+    quit_signal = signal_number;
+}
+
+sigset_t quit_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : QUIT_SIGNALS) {
+        sigaddset(&set, s);
+    }
+    return set;
+}
+
+}  // namespace
+
+void install_quit_signal_handlers() {
+    struct sigaction action {};
+    action.sa_handler = record_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int s : QUIT_SIGNALS) {
+        sigaction(s, &action, nullptr);
+    }
+}
+
+int pending_quit_signal() {
+    return quit_signal;
+}
+
+const char* quit_signal_name(int signal_number) {
+    switch (signal_number) {
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGINT:
+            return "SIGINT";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "?";
+    }
+}
+
+QuitSignalsBlocked::QuitSignalsBlocked() {
+    const sigset_t blocked = quit_signal_set();
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
+}
+
+QuitSignalsBlocked::~QuitSignalsBlocked() {
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
