@@ -1,12 +1,12 @@
 """The timed part of bench/flood_bench.sh, run once per flood, and its closing table.
 
   flood_timing.py run KEY=VALUE...   floods a hosting copy and prints one line of KEY=VALUE results
-  flood_timing.py report FILE        prints the table of the runs in FILE, one result line each
+  flood_timing.py report FILE CAP_S  prints the table of the runs in FILE, one result line each
 
 `run` starts the flood peer, samples the copy's VmRSS every 100 ms while the flood lasts, reads
 the log's size at its end, then leaves the board as a player would: it closes an open message box,
 clicks "返回菜单" through XTEST and reads one window pixel about every millisecond until the
-menu shows. It clicks again every second while the menu has not shown, and gives up after the
+menu shows. It clicks again every half second while the menu has not shown, and gives up after the
 cap. The frame figures come from the timestamps of the frame probe, which share this process's
 CLOCK_MONOTONIC.
 """
@@ -20,7 +20,7 @@ import time
 
 RED = 0xC81E1E
 LIGHT_GRAY = 0xDCDCDC
-RETRY_S = 1.0
+RETRY_S = 0.5
 RSS_SAMPLE_S = 0.1
 
 
