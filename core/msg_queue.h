@@ -40,7 +40,8 @@ inline std::ostream& operator<<(std::ostream& out, const NetItem& item) {
 // Thread-safe FIFO of NetItems between the network workers and the UI thread, which never
 // waits on it. Received lines are bounded: a receive worker waits for room before it posts one
 // (and so stops reading, which slows the peer down through TCP), while the connection's own
-// events always go in.
+// events always go in. A worker that had to wait goes on only once half the queue is free, so
+// that it wakes once per many items taken rather than once per item.
 class MsgQueue {
 public:
     // At most this many lines, and this many bytes of them, wait at once.
@@ -54,15 +55,21 @@ public:
         peak_size_ = std::max(peak_size_, items_.size());
     }
 
-    // Blocks until fewer than LINE_BOUND items and BYTE_BOUND bytes wait. Taking items and
-    // clear() make room.
+    // Returns at once while fewer than LINE_BOUND items and BYTE_BOUND bytes wait; otherwise
+    // blocks until the queue is down to half of both. Taking items and clear() make room.
     void wait_for_room() {
         std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [this] { return items_.size() < LINE_BOUND && bytes_ < BYTE_BOUND; });
+        if (items_.size() < LINE_BOUND && bytes_ < BYTE_BOUND) {
+            return;
+        }
+        ++waiting_;
+        room_.wait(lock, [this] { return half_free(); });
+        --waiting_;
     }
 
     std::optional<NetItem> try_get() {
         std::optional<NetItem> item;
+        bool wake = false;
         {
             std::lock_guard<std::mutex> guard(mutex_);
             if (items_.empty()) {
@@ -71,8 +78,11 @@ public:
             item = std::move(items_.front());
             items_.pop_front();
             bytes_ -= item->text.size();
+            wake = waiting_ > 0 && half_free();
         }
-        room_.notify_all();
+        if (wake) {
+            room_.notify_all();
+        }
         return item;
     }
 
@@ -102,9 +112,13 @@ public:
     }
 
 private:
+    // Caller holds mutex_.
+    bool half_free() const { return items_.size() <= LINE_BOUND / 2 && bytes_ <= BYTE_BOUND / 2; }
+
     mutable std::mutex mutex_;
     std::condition_variable room_;
     std::deque<NetItem> items_;
     std::size_t bytes_ = 0;
     std::size_t peak_size_ = 0;
+    int waiting_ = 0;
 };
