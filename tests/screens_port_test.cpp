@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -189,6 +190,20 @@ TEST_F(PortTest, InTheRoomAnOpenBoxTakesTheBackButtonAndTheCloseRequest) {
 
 TEST_F(PortTest, CloseRequestInTheRoomEndsTheProcessWithStatusZero) {
     expect_exit_zero([this] { run_menu({open_room, [](GobangGame&, ScreenId) { push_quit(); }, nothing}); });
+}
+
+TEST_F(PortTest, QuitSignalInTheRoomEndsTheProcessWithStatusZeroAndFreesThePort) {
+    clear_log();
+    expect_exit_zero([this] {
+        run_menu({open_room, [](GobangGame&, ScreenId id) {
+                      ASSERT_EQ(id, ScreenId::wait_room);
+                      std::raise(SIGTERM);
+                  }});
+    });
+    EXPECT_TRUE(bind_tcp("0.0.0.0", PORT)) << "the room's port is free again";
+    const auto messages = log_messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "收到信号 SIGTERM，程序退出");
 }
 
 TEST_F(PortTest, ATakenPortShowsAFailureBoxOverTheMenuAndTheMenuWorksAfterwards) {

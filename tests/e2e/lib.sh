@@ -55,7 +55,7 @@ e2e_cleanup() {
             fi
         done
     fi
-    # SDL turns SIGTERM into a close request, which an open message box swallows; a copy still
+    # SIGTERM ends a copy within a frame or two, message box or not; a copy still
     # running a moment later is killed outright.
     for name in "${!GAME_PID[@]}"; do
         kill "${GAME_PID[$name]}" 2>/dev/null || true
