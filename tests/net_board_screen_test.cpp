@@ -1,11 +1,14 @@
 // The board screen in the network modes, driven frame by frame through the real loop, with the
 // opponent played by hand over a loopback socket.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +72,8 @@ public:
 
     // Half-closes: the game reads the end of the stream, and this side can still read.
     void finish_sending() const { ::shutdown(fd_, SHUT_WR); }
+
+    int fd() const { return fd_; }
 
     // The next line the game sent, without its line feed; nothing when none came in time.
     std::optional<std::string> next_line() {
@@ -436,6 +441,133 @@ TEST_P(NetBoardTest, ReturnToMenuClosesTheConnectionAndLeaves) {
     EXPECT_FALSE(game->net->is_running());
     EXPECT_FALSE(game->net->holds_socket());
     EXPECT_EQ(game->board[4][3], EMPTY);
+}
+
+// Items the peer left just before the player went back to the menu act on nothing afterwards:
+// the next game against the computer starts on an empty board, with no box and no tip.
+TEST_P(NetBoardTest, WhatThePeerLeftBehindDoesNotReachTheNextGame) {
+    const bool returned = run_board({
+        [this](GobangGame& g, ScreenId) {
+            peer->send("pos:5:6\nname:晚到的名字\n");
+            peer->finish_sending();
+            // The lines, then the worker's "disconnect", all waiting for the next frame's drain.
+            ASSERT_TRUE(wait_until([&] { return g.msg_queue->size() >= 3; }));
+            click_back_to_menu();
+        },
+    });
+    ASSERT_TRUE(returned);
+    EXPECT_TRUE(game->msg_queue->empty());
+    const bool played = run_script(*game,
+                                   {
+                                       [](GobangGame&, ScreenId id) {
+                                           ASSERT_EQ(id, ScreenId::menu);
+                                           push_click(360, 250);  // "1.人机对战"
+                                       },
+                                       [](GobangGame& g, ScreenId id) {
+                                           ASSERT_EQ(id, ScreenId::board);
+                                           EXPECT_EQ(g.mode, MODE_AI);
+                                           EXPECT_EQ(g.board, Board{});
+                                           EXPECT_EQ(g.step_count, 0);
+                                           EXPECT_FALSE(g.popup);
+                                           EXPECT_EQ(g.disconnect_tip, "");
+                                           EXPECT_NE(g.opp_name, "晚到的名字");
+                                       },
+                                   },
+                                   [this] { game->run_game(); });
+    EXPECT_FALSE(played);
+}
+
+// A peer that floods a mix of valid and invalid lines for ten seconds and never reads: the
+// queue stays within its bound, the log grows by a bounded amount, the frame loop keeps running
+// every second of it, and the player can still leave.
+TEST_P(NetBoardTest, TenSecondFloodStaysWithinBoundsAndThePlayerCanLeave) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto FLOOD = 10s;
+    const std::string long_name = "name:" + std::string(60 * 1024, 'L') + "\n";
+    const std::string mix = "restart\nname:x\nconnected\npos:1:1\ndisconnect\n\xFF\xFE\npos:99:1\npos:2:2\n名字\n";
+
+    std::vector<Clock::time_point> frames;
+    std::uintmax_t log_before = 0;
+    Clock::time_point flood_start;
+    std::atomic<bool> flood_over{false};
+    std::atomic<size_t> bytes_out{0};
+    std::thread flood;
+    size_t largest_queue = 0;
+    bool leaving = false;
+
+    auto flood_body = [&](int fd) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        std::string pending;
+        auto next_long = Clock::now();
+        const auto end = Clock::now() + FLOOD;
+        while (Clock::now() < end) {
+            if (pending.empty()) {
+                for (int i = 0; i < 64; ++i) {
+                    pending += mix;
+                }
+                if (Clock::now() >= next_long) {
+                    pending += long_name;
+                    next_long += 200ms;
+                }
+            }
+            const ssize_t n = ::send(fd, pending.data(), pending.size(), MSG_NOSIGNAL);
+            if (n > 0) {
+                bytes_out += static_cast<size_t>(n);
+                pending.erase(0, static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                break;
+            }
+            // The game has stopped reading: wait for room, never past the flood's end.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            pollfd writable{fd, POLLOUT, 0};
+            ::poll(&writable, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        }
+        flood_over = true;
+    };
+
+    const FrameStep each_frame = [&](GobangGame& g, ScreenId id) {
+        ASSERT_EQ(id, ScreenId::board);
+        frames.push_back(Clock::now());
+        largest_queue = std::max(largest_queue, g.msg_queue->size());
+        if (flood_over && !leaving) {
+            leaving = true;
+            // A box may be open ("断线" cannot come from the peer's lines, but be fair).
+            if (g.popup) {
+                click_popup_button();
+            }
+            click_back_to_menu();
+        }
+    };
+    const FrameStep start = [&](GobangGame& g, ScreenId id) {
+        each_frame(g, id);
+        log_before = std::filesystem::file_size("game_log.txt");
+        flood_start = Clock::now();
+        flood = std::thread(flood_body, peer->fd());
+    };
+    // Far more frames than the flood can take at the frame cap; the board is left long before.
+    std::vector<FrameStep> steps{start};
+    steps.insert(steps.end(), 6000, each_frame);
+    const bool returned = run_board(std::move(steps));
+    if (flood.joinable()) {
+        flood.join();
+    }
+    ASSERT_TRUE(returned) << "the board was not left";
+    const auto flood_end = flood_start + FLOOD;
+
+    EXPECT_LE(largest_queue, MsgQueue::LINE_BOUND + 2);
+    EXPECT_LE(game->msg_queue->peak_size(), MsgQueue::LINE_BOUND + 2);
+    EXPECT_TRUE(game->msg_queue->empty());
+    EXPECT_FALSE(game->net->is_running());
+    const auto log_growth = std::filesystem::file_size("game_log.txt") - log_before;
+    EXPECT_LE(log_growth, 200u * 1024) << "bytes of log for " << bytes_out << " bytes of flood";
+    EXPECT_GT(bytes_out.load(), 1u << 20) << "the flood itself got going";
+    for (auto second = flood_start; second + 1s <= flood_end; second += 1s) {
+        const auto in_second = std::count_if(frames.begin(), frames.end(),
+                                             [&](Clock::time_point t) { return t >= second && t < second + 1s; });
+        EXPECT_GE(in_second, 1) << "no frame in second " << (second - flood_start) / 1s << " of the flood";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, NetBoardTest, testing::Values(Role::host, Role::client), role_name);
