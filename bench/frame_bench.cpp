@@ -1,9 +1,12 @@
-// One board-screen frame with 100 stones, drawn and presented under SDL's dummy video driver.
+// One board-screen frame with 100 stones, drawn and presented under SDL's dummy video driver,
+// and one frame's drain of a flooding peer's lines.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/gobang_game.h"
 
@@ -55,5 +58,25 @@ void BM_BoardFrameUnchanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoardFrameUnchanged)->Unit(benchmark::kMicrosecond);
+
+// One frame's share of a flood: a full slice of a peer's mixed lines, handled by the drain. Past
+// the first second, their log lines are only counted.
+void BM_DrainOneFrameOfAFlood(benchmark::State& state) {
+    GobangGame& game = game_with_stones();
+    game.mode = MODE_NET_HOST;
+    const std::string long_name = "name:" + std::string(60 * 1024, 'L');
+    const std::vector<std::string> mix{"restart",  "name:x",     "connected", "pos:1:1",
+                                       "pos:99:1", "disconnect", long_name,   "pos:2:2"};
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < GobangGame::NET_ITEMS_PER_FRAME; ++i) {
+            game.msg_queue->put(NetItem::line(mix[static_cast<size_t>(i) % mix.size()]));
+        }
+        state.ResumeTiming();
+        game.handle_network_msg();
+    }
+    game.mode = MODE_AI;
+}
+BENCHMARK(BM_DrainOneFrameOfAFlood)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
