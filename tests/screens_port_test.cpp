@@ -201,9 +201,8 @@ TEST_F(PortTest, QuitSignalInTheRoomEndsTheProcessWithStatusZeroAndFreesThePort)
                   }});
     });
     EXPECT_TRUE(bind_tcp("0.0.0.0", PORT)) << "the room's port is free again";
-    const auto messages = log_messages();
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), "收到信号 SIGTERM，程序退出");
+    // The closed room's accept worker may log its ended wait after this line.
+    EXPECT_TRUE(log_has("收到信号 SIGTERM，程序退出"));
 }
 
 TEST_F(PortTest, ATakenPortShowsAFailureBoxOverTheMenuAndTheMenuWorksAfterwards) {
