@@ -29,12 +29,14 @@ std::string timestamp_now() {
 }  // namespace
 
 void write_log(std::string_view content) {
+    // Escaped before the line is built, so the file and the echo carry the same single line.
+    const std::string message = escape_for_log(content);
     std::string line;
-    line.reserve(content.size() + 32);
+    line.reserve(message.size() + 32);
     line += '[';
     line += timestamp_now();
     line += "] ";
-    line.append(content);
+    line += message;
     line += '\n';
 
     std::lock_guard<std::mutex> guard(log_mutex());

@@ -148,3 +148,86 @@ std::string clean_peer_name(std::string_view raw) {
     }
     return strip_text(kept);
 }
+
+namespace {
+
+constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
+
+bool is_escaped_code_point(UChar32 c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+void append_escape(std::string& out, UChar32 c) {
+    switch (c) {
+        case '\r':
+            out += "\\r";
+            return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        default:
+            break;
+    }
+    if (c <= 0x7F) {
+        out += "\\x";
+        out += HEX_DIGITS[static_cast<size_t>(c) >> 4];
+        out += HEX_DIGITS[static_cast<size_t>(c) & 0xF];
+        return;
+    }
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        out += HEX_DIGITS[(static_cast<size_t>(c) >> shift) & 0xF];
+    }
+}
+
+void append_byte_escape(std::string& out, uint8_t byte) {
+    out += "\\x";
+    out += HEX_DIGITS[byte >> 4];
+    out += HEX_DIGITS[byte & 0xF];
+}
+
+}  // namespace
+
+std::string escape_for_log(std::string_view message) {
+    const auto length = static_cast<int32_t>(message.size());
+    const uint8_t* text = bytes(message);
+    // Nothing is copied until the first thing to escape, so an ordinary message costs one scan.
+    std::string out;
+    int32_t copied = 0;
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t start = i;
+        UChar32 c = text[i];
+        if (c < 0x80) {
+            ++i;
+            if (c >= 0x20 && c != 0x7F) {
+                continue;
+            }
+        } else {
+            U8_NEXT(text, i, length, c);
+            if (c >= 0 && !is_escaped_code_point(c)) {
+                continue;
+            }
+        }
+        if (copied == 0) {
+            out.reserve(message.size() + 16);
+        }
+        out.append(message.substr(static_cast<size_t>(copied), static_cast<size_t>(start - copied)));
+        if (c < 0) {
+            for (int32_t b = start; b < i; ++b) {
+                append_byte_escape(out, text[b]);
+            }
+        } else {
+            append_escape(out, c);
+        }
+        copied = i;
+    }
+    if (copied == 0) {
+        return std::string(message);
+    }
+    out.append(message.substr(static_cast<size_t>(copied)));
+    return out;
+}

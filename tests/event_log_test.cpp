@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <thread>
 #include <vector>
 
+#include "core/text_util.h"
 #include "tests/test_support.h"
 
 using EventLogTest = InTempDir;
@@ -56,4 +58,81 @@ TEST_F(EventLogTest, LinesFromManyThreadsStayWhole) {
     for (const auto& m : messages) {
         ASSERT_TRUE(std::regex_match(m, whole)) << m;
     }
+}
+
+namespace {
+
+using namespace std::string_literals;
+
+struct EscapeCase {
+    const char* name;
+    std::string message;
+    std::string expected;
+};
+
+}  // namespace
+
+TEST(EscapeForLog, WritesEveryLineBreakingOrTerminalByteAsAVisibleEscape) {
+    const EscapeCase cases[] = {
+        {"carriage return", "a\rb", "a\\rb"},
+        {"line feed", "a\nb", "a\\nb"},
+        {"tab", "a\tb", "a\\tb"},
+        {"ESC sequences", "\x1b[2J\x1b[31m红", "\\x1b[2J\\x1b[31m红"},
+        {"NUL", "a\0b"s, "a\\x00b"},
+        {"U+0001 and U+001F", "\x01\x1f", "\\x01\\x1f"},
+        {"DEL", "a\x7f", "a\\x7f"},
+        {"U+0085 next line", "a\xc2\x85z", "a\\u0085z"},
+        {"U+0080 and U+009F", "\xc2\x80\xc2\x9f", "\\u0080\\u009f"},
+        {"U+2028 line separator", "甲\xe2\x80\xa8乙", "甲\\u2028乙"},
+        {"U+2029 paragraph separator", "\xe2\x80\xa9", "\\u2029"},
+        {"a forged line", "张三\r\n[2026-01-01 00:00:00] 伪造", "张三\\r\\n[2026-01-01 00:00:00] 伪造"},
+        // Invalid UTF-8, byte by byte, so the line stays valid UTF-8.
+        {"byte FF", "a\xff", "a\\xff"},
+        {"lone continuation byte 85", "\x85", "\\x85"},
+        {"cut character before text", "\xe4\xb8x", "\\xe4\\xb8x"},
+        {"cut character at the end", "中\xe4\xb8", "中\\xe4\\xb8"},
+        {"overlong slash", "\xc0\xaf", "\\xc0\\xaf"},
+        {"UTF-8 surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        // Left as they are.
+        {"plain Chinese message", "落子(7,7) 颜色:黑 总步数:1", "落子(7,7) 颜色:黑 总步数:1"},
+        {"trailing blanks", "结尾有空格  ", "结尾有空格  "},
+        {"ideographic space and NBSP", "\xe3\x80\x80名\xc2\xa0", "\xe3\x80\x80名\xc2\xa0"},
+        {"U+202E is a format character",
+         "\xe2\x80\xae"
+         "abc",
+         "\xe2\x80\xae"
+         "abc"},
+        {"U+00A0 just past C1, U+007E just before DEL", "~\xc2\xa0", "~\xc2\xa0"},
+        {"backslashes stay single", "C:\\dir\\n \\x1b", "C:\\dir\\n \\x1b"},
+        {"four-byte character", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(escape_for_log(c.message), c.expected) << c.name;
+    }
+}
+
+TEST(EscapeForLog, AnyByteGivesOneLineOfValidUtf8) {
+    for (int byte = 0; byte < 256; ++byte) {
+        for (const std::string& message : {std::string(1, static_cast<char>(byte)),
+                                           "前" + std::string(1, static_cast<char>(byte)) + "\xe4\xb8\xad后"}) {
+            const std::string escaped = escape_for_log(message);
+            EXPECT_TRUE(is_valid_utf8(escaped)) << "byte " << byte;
+            EXPECT_EQ(std::count_if(escaped.begin(), escaped.end(),
+                                    [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; }),
+                      0)
+                << "byte " << byte;
+        }
+    }
+}
+
+TEST_F(EventLogTest, AMessageThatForgesALineStaysOneLineInTheFileAndOnStdout) {
+    testing::internal::CaptureStdout();
+    write_log("名字\r\n[2026-01-01 00:00:00] 伪造\x1b[2J\xe2\x80\xa8尾");
+    const std::string echoed = testing::internal::GetCapturedStdout();
+
+    const std::string escaped = "名字\\r\\n[2026-01-01 00:00:00] 伪造\\x1b[2J\\u2028尾";
+    EXPECT_EQ(log_messages(), std::vector<std::string>{escaped});
+    EXPECT_EQ(std::count(echoed.begin(), echoed.end(), '\n'), 1) << echoed;
+    EXPECT_TRUE(echoed.ends_with("] " + escaped + "\n")) << echoed;
 }
