@@ -1,9 +1,16 @@
 #include "core/event_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "core/constants.h"
 #include "core/text_util.h"
@@ -17,6 +24,9 @@ std::mutex& log_mutex() {
     return *mutex;
 }
 
+// Guarded by log_mutex(): the player hears once that the file is unusable, not once a line.
+bool file_failure_reported = false;
+
 std::string timestamp_now() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -24,6 +34,41 @@ std::string timestamp_now() {
     char buffer[32];
     const size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
     return std::string(buffer, n);
+}
+
+std::string errno_text(int error) {
+    return std::generic_category().message(error);
+}
+
+// Appends the line with one write, so lines of other processes cannot cut into it. A FIFO, a
+// device or a folder in the file's place is never written: it could block or swallow the log.
+std::optional<std::string> append_to_log_file(const std::string& line) {
+    const int fd = ::open(LOG_FILE, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return errno_text(errno);
+    }
+    std::optional<std::string> failure;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        failure = errno_text(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = "不是普通文件";
+    } else {
+        size_t written = 0;
+        while (written < line.size()) {
+            const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                failure = n < 0 ? errno_text(errno) : std::string("没有写入任何字节");
+                break;
+            }
+            written += static_cast<size_t>(n);
+        }
+    }
+    ::close(fd);
+    return failure;
 }
 
 }  // namespace
@@ -40,9 +85,12 @@ void write_log(std::string_view content) {
     line += '\n';
 
     std::lock_guard<std::mutex> guard(log_mutex());
-    if (std::FILE* file = std::fopen(LOG_FILE, "ab")) {
-        std::fwrite(line.data(), 1, line.size(), file);
-        std::fclose(file);
+    if (const auto failure = append_to_log_file(line); failure && !file_failure_reported) {
+        file_failure_reported = true;
+        const std::string notice =
+            std::string("gobang: 无法写入日志文件 ") + LOG_FILE + " (" + *failure + ")，日志只输出到标准输出\n";
+        std::fwrite(notice.data(), 1, notice.size(), stderr);
+        std::fflush(stderr);
     }
     const std::string echo = strip_text(line);
     std::fwrite(echo.data(), 1, echo.size(), stdout);

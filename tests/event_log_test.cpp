@@ -1,9 +1,15 @@
 #include "core/event_log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -135,4 +141,100 @@ TEST_F(EventLogTest, AMessageThatForgesALineStaysOneLineInTheFileAndOnStdout) {
     EXPECT_EQ(log_messages(), std::vector<std::string>{escaped});
     EXPECT_EQ(std::count(echoed.begin(), echoed.end(), '\n'), 1) << echoed;
     EXPECT_TRUE(echoed.ends_with("] " + escaped + "\n")) << echoed;
+}
+
+namespace {
+
+// A FIFO named game_log.txt, optionally with a reader holding it open (so opening it for
+// writing succeeds instead of failing with ENXIO).
+class LogFifo {
+public:
+    explicit LogFifo(bool with_reader) {
+        EXPECT_EQ(::mkfifo("game_log.txt", 0666), 0) << std::strerror(errno);
+        if (with_reader) {
+            reader_ = ::open("game_log.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            EXPECT_GE(reader_, 0) << std::strerror(errno);
+        }
+    }
+    LogFifo(const LogFifo&) = delete;
+    LogFifo& operator=(const LogFifo&) = delete;
+    ~LogFifo() {
+        if (reader_ >= 0) {
+            ::close(reader_);
+        }
+    }
+
+    // What a reader finds in the FIFO now; nothing should ever be there.
+    std::string waiting_bytes() const {
+        char buffer[4096];
+        const ssize_t n = reader_ < 0 ? 0 : ::read(reader_, buffer, sizeof buffer);
+        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    }
+
+private:
+    int reader_ = -1;
+};
+
+}  // namespace
+
+TEST_F(EventLogTest, FifoInPlaceOfTheLogIsNeitherWaitedOnNorWritten) {
+    for (const bool with_reader : {false, true}) {
+        SCOPED_TRACE(with_reader ? "with a reader" : "without a reader");
+        LogFifo fifo(with_reader);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        write_log("第一行");
+        write_log("第二行");
+        const std::string errors = testing::internal::GetCapturedStderr();
+        const std::string echoed = testing::internal::GetCapturedStdout();
+
+        EXPECT_NE(echoed.find("] 第一行\n"), std::string::npos) << echoed;
+        EXPECT_NE(echoed.find("] 第二行\n"), std::string::npos) << echoed;
+        EXPECT_EQ(fifo.waiting_bytes(), "");
+        struct stat info {};
+        ASSERT_EQ(::lstat("game_log.txt", &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        // The notice names the file; whether this process has given it already depends on the
+        // tests before, so "once" is checked in a process of its own below.
+        EXPECT_LE(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        ASSERT_EQ(::unlink("game_log.txt"), 0);
+    }
+}
+
+TEST_F(EventLogTest, AnUnusableLogIsReportedOnceOnStandardErrorPerProcess) {
+    const std::string notice_start = "^gobang: 无法写入日志文件 game_log\\.txt \\(";
+    const std::string notice_end = "\\)，日志只输出到标准输出\n$";
+    struct Case {
+        const char* name;
+        std::function<void()> make_log;
+        std::string stderr_pattern;
+    };
+    const Case cases[] = {
+        {"regular file", [] {}, "^$"},
+        {"FIFO with a reader",
+         [] {
+             ASSERT_EQ(::mkfifo("game_log.txt", 0666), 0);
+             // Left open for the life of the child process that writes the log.
+             ASSERT_GE(::open("game_log.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC), 0);
+         },
+         notice_start + "不是普通文件" + notice_end},
+        {"FIFO without a reader", [] { ASSERT_EQ(::mkfifo("game_log.txt", 0666), 0); },
+         notice_start + "[^\n]+" + notice_end},
+        {"folder", [] { std::filesystem::create_directory("game_log.txt"); }, notice_start + "[^\n]+" + notice_end},
+    };
+    // Each case runs in a fresh process, where no earlier test has used up the notice.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                c.make_log();
+                for (int i = 0; i < 3; ++i) {
+                    write_log("第" + std::to_string(i) + "行");
+                }
+                std::fflush(stdout);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), c.stderr_pattern)
+            << c.name;
+    }
 }
