@@ -329,27 +329,28 @@ void GobangGame::load_board() {
         open_popup("提示", "无存档文件");
         return;
     }
-    // The whole file is checked before anything is taken, so a damaged file changes nothing.
-    std::string text;
-    std::string error;
-    if (const auto read_error = read_whole_file(SAVE_FILE, text)) {
-        error = *read_error;
-    } else {
-        auto decoded = decode_save(text);
-        if (auto* data = std::get_if<SaveData>(&decoded)) {
-            board = data->board;
-            history = data->history;
-            current = data->current;
-            step_count = data->step;
-            game_over = false;
-            winner = 0;
-            write_log("读取存档成功");
-            open_popup("提示", "读取存档完成！");
-            return;
-        }
-        error = std::get<std::string>(decoded);
+    // The whole file is read and checked before anything is taken, so a damaged file, or a
+    // load that throws (out of memory among others), changes nothing.
+    std::variant<SaveData, std::string> loaded;
+    try {
+        loaded = load_save_file(SAVE_FILE);
+    } catch (const std::exception& e) {
+        loaded = std::string(e.what());
+    } catch (...) {
+        loaded = std::string("未知错误");
     }
-    write_log("读取存档失败:" + error);
+    if (auto* data = std::get_if<SaveData>(&loaded)) {
+        board = data->board;
+        history = std::move(data->history);
+        current = data->current;
+        step_count = data->step;
+        game_over = false;
+        winner = 0;
+        write_log("读取存档成功");
+        open_popup("提示", "读取存档完成！");
+        return;
+    }
+    write_log("读取存档失败:" + std::get<std::string>(loaded));
     open_popup("失败", "存档读取损坏");
 }
 

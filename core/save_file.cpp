@@ -1,8 +1,10 @@
 #include "core/save_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -159,6 +161,32 @@ std::optional<std::string> read_history(const json& value, History& history) {
     return std::nullopt;
 }
 
+std::string file_kind(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "是文件夹";
+    }
+    if (S_ISFIFO(mode)) {
+        return "是命名管道";
+    }
+    if (S_ISCHR(mode)) {
+        return "是字符设备";
+    }
+    if (S_ISBLK(mode)) {
+        return "是块设备";
+    }
+    if (S_ISSOCK(mode)) {
+        return "是套接字";
+    }
+    return "类型未知";
+}
+
+std::string size_text(std::size_t bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) {
+        return std::to_string(bytes / (1024 * 1024)) + " MiB";
+    }
+    return std::to_string(bytes) + "字节";
+}
+
 // Creates a file named after `path` that did not exist before. open() rather than mkstemp()
 // so the new save gets the usual permissions under the umask, not mkstemp's 0600.
 int create_temp_beside(const std::string& path, std::string& temp_path) {
@@ -290,15 +318,35 @@ std::optional<std::string> write_file_replacing(const std::string& path, std::st
     return std::nullopt;
 }
 
-std::optional<std::string> read_whole_file(const std::string& path, std::string& contents) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> read_whole_file(const std::string& path, std::string& contents, std::size_t max_bytes) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return errno_text(errno);
     }
+    const auto fail = [fd](std::string error) {
+        ::close(fd);
+        return error;
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return fail(errno_text(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return fail("不是普通文件(" + file_kind(info.st_mode) + ")");
+    }
+    const std::string too_large = "文件超过" + size_text(max_bytes);
+    if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
+        return fail(too_large);
+    }
+    // The size can change between fstat and read (and is 0 for files under /proc), so the
+    // read itself stops one byte past the limit.
     std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
     std::array<char, 65536> buffer;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        const std::size_t want = std::min(buffer.size(), max_bytes + 1 - text.size());
+        const ssize_t n = ::read(fd, buffer.data(), want);
         if (n == 0) {
             break;
         }
@@ -306,13 +354,22 @@ std::optional<std::string> read_whole_file(const std::string& path, std::string&
             if (errno == EINTR) {
                 continue;
             }
-            const int error = errno;
-            ::close(fd);
-            return errno_text(error);
+            return fail(errno_text(errno));
         }
         text.append(buffer.data(), static_cast<std::size_t>(n));
+        if (text.size() > max_bytes) {
+            return fail(too_large);
+        }
     }
     ::close(fd);
     contents = std::move(text);
     return std::nullopt;
+}
+
+std::variant<SaveData, std::string> load_save_file(const std::string& path) {
+    std::string text;
+    if (auto error = read_whole_file(path, text)) {
+        return std::move(*error);
+    }
+    return decode_save(text);
 }

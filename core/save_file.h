@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,14 @@ std::variant<SaveData, std::string> decode_save(std::string_view text);
 // failure's description (the platform's text for errno), or nothing.
 std::optional<std::string> write_file_replacing(const std::string& path, std::string_view contents);
 
+// No save of ours comes near this; anything larger is refused unread.
+inline constexpr std::size_t MAX_SAVE_FILE_BYTES = 1024 * 1024;
+
 // Reads the whole file, byte for byte, into `contents`, or gives back the failure's description
-// and leaves `contents` untouched.
-std::optional<std::string> read_whole_file(const std::string& path, std::string& contents);
+// and leaves `contents` untouched. Only a regular file is read (a FIFO, a device or a folder is
+// refused without blocking), and only one of at most `max_bytes`, also when it grows meanwhile.
+std::optional<std::string> read_whole_file(const std::string& path, std::string& contents,
+                                           std::size_t max_bytes = MAX_SAVE_FILE_BYTES);
+
+// Reads and decodes the save file at `path`: the game's data, or the failure's description.
+std::variant<SaveData, std::string> load_save_file(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/save_file.h"
 #include "tests/game_driver.h"
@@ -283,6 +284,51 @@ TEST_F(SaveLoadTest, DamagedFilesChangeNothingAtAll) {
         const auto messages = log_messages();
         ASSERT_EQ(messages.size(), 1u) << c.name;
         EXPECT_EQ(messages[0].rfind("读取存档失败:", 0), 0u) << c.name << ": " << messages[0];
+    }
+}
+
+TEST_F(SaveLoadTest, FilesThatAreNotSmallRegularFilesAreRefusedUnreadAndChangeNothing) {
+    // Padded with blank space, these would load as a game if they were read at all.
+    const auto padded_save = [](std::size_t size) {
+        std::string text = encode_save(SaveData{});
+        text.resize(size, ' ');
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make_save;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"FIFO without a writer", [] { ASSERT_EQ(::mkfifo(SAVE_FILE, 0666), 0); }, "不是普通文件(是命名管道)"},
+        {"link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", SAVE_FILE); },
+         "不是普通文件(是字符设备)"},
+        {"folder", [] { std::filesystem::create_directory(SAVE_FILE); }, "不是普通文件(是文件夹)"},
+        {"2 MiB file", [&] { std::ofstream(SAVE_FILE, std::ios::binary) << padded_save(2 * 1024 * 1024); },
+         "文件超过1 MiB"},
+        {"1 MiB + 1 file", [&] { std::ofstream(SAVE_FILE, std::ios::binary) << padded_save(1024 * 1024 + 1); },
+         "文件超过1 MiB"},
+    };
+    game->mode = MODE_AI;
+    for (const auto& c : cases) {
+        // A finished game, so a load that went half through would show in game_over and winner.
+        game->reset_game();
+        place_all(*game,
+                  {{0, 0, 1}, {0, 1, 2}, {1, 0, 1}, {1, 1, 2}, {2, 0, 1}, {2, 1, 2}, {3, 0, 1}, {3, 1, 2}, {4, 0, 1}});
+        ASSERT_TRUE(game->game_over);
+        game->popup.reset();
+        std::filesystem::remove_all(SAVE_FILE);
+        c.make_save();
+        const Snapshot before = snapshot(*game);
+        clear_log();
+
+        game->load_board();
+
+        EXPECT_EQ(snapshot(*game), before) << c.name;
+        ASSERT_TRUE(game->popup) << c.name;
+        EXPECT_EQ(game->popup->title, "失败") << c.name;
+        EXPECT_EQ(game->popup->content, "存档读取损坏") << c.name;
+        EXPECT_EQ(log_messages(), std::vector<std::string>{"读取存档失败:" + c.reason}) << c.name;
     }
 }
 

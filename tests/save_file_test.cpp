@@ -464,7 +464,7 @@ TEST_F(SaveFiles, ReadFailuresLeaveTheContentsAlone) {
         const char* error_part;
     } cases[] = {
         {"missing.dat", "No such file"},
-        {"folder.dat", "Is a directory"},
+        {"folder.dat", "不是普通文件(是文件夹)"},
         {"plain/save.dat", "Not a directory"},
     };
     for (const auto& c : cases) {
@@ -474,6 +474,31 @@ TEST_F(SaveFiles, ReadFailuresLeaveTheContentsAlone) {
         EXPECT_NE(error->find(c.error_part), std::string::npos) << c.path << ": got \"" << *error << "\"";
         EXPECT_EQ(contents, "unchanged") << c.path;
     }
+}
+
+TEST_F(SaveFiles, ReadStopsAtTheSizeLimit) {
+    // A save padded with blank space is still the same game, so only the size decides here.
+    const auto padded = [](std::size_t size) {
+        std::string text = TWO_MOVES_FILE;
+        text.resize(size, ' ');
+        return text;
+    };
+    write_plain("at-limit.dat", padded(MAX_SAVE_FILE_BYTES));
+    write_plain("over-limit.dat", padded(MAX_SAVE_FILE_BYTES + 1));
+
+    const auto at_limit = load_save_file("at-limit.dat");
+    ASSERT_TRUE(std::holds_alternative<SaveData>(at_limit)) << std::get<std::string>(at_limit);
+    EXPECT_EQ(std::get<SaveData>(at_limit), two_moves());
+    const auto over_limit = load_save_file("over-limit.dat");
+    ASSERT_TRUE(std::holds_alternative<std::string>(over_limit));
+    EXPECT_EQ(std::get<std::string>(over_limit), "文件超过1 MiB");
+
+    // Files under /proc report a size of 0 and then give more: the read itself must stop.
+    std::string contents = "unchanged";
+    const auto error = read_whole_file("/proc/self/maps", contents, 16);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, "文件超过16字节");
+    EXPECT_EQ(contents, "unchanged");
 }
 
 TEST_F(SaveFiles, ReadFailsOnAnUnreadableFile) {
