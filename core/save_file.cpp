@@ -161,6 +161,38 @@ std::optional<std::string> read_history(const json& value, History& history) {
     return std::nullopt;
 }
 
+std::string point_text(const MoveRecord& r) {
+    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + ")";
+}
+
+// The history must be one that play could have made on this board: each record a stone still
+// standing in its colour, no point played twice, and the step count its length. Stones without
+// a record are left alone.
+std::optional<std::string> check_consistent(const SaveData& data) {
+    constexpr std::size_t MAX_RECORDS = BOARD_SIZE * BOARD_SIZE;
+    if (data.history.size() > MAX_RECORDS) {
+        return "\"history\"有" + std::to_string(data.history.size()) + "条记录，超过225条";
+    }
+    // One more than the index of the record on each point; 0 while none is.
+    std::array<std::array<int, BOARD_SIZE>, BOARD_SIZE> first_record{};
+    for (std::size_t i = 0; i < data.history.size(); ++i) {
+        const MoveRecord& r = data.history[i];
+        const std::string name = "\"history\"[" + std::to_string(i) + "]";
+        int& first = first_record[r.y][r.x];
+        if (first != 0) {
+            return name + "与\"history\"[" + std::to_string(first - 1) + "]落在同一点" + point_text(r);
+        }
+        first = static_cast<int>(i) + 1;
+        if (data.board[r.y][r.x] != r.color) {
+            return name + "的点" + point_text(r) + "在棋盘上不是" + (r.color == BLACK_STONE ? "黑子" : "白子");
+        }
+    }
+    if (static_cast<std::size_t>(data.step) != data.history.size()) {
+        return "\"step\"为" + std::to_string(data.step) + "，与" + std::to_string(data.history.size()) + "条记录不符";
+    }
+    return std::nullopt;
+}
+
 std::string file_kind(mode_t mode) {
     if (S_ISDIR(mode)) {
         return "是文件夹";
@@ -275,6 +307,9 @@ std::variant<SaveData, std::string> decode_save(std::string_view text) {
         return std::string("\"step\"不是0到225的整数");
     }
     data.step = *step;
+    if (auto error = check_consistent(data)) {
+        return std::move(*error);
+    }
     return data;
 }
 

@@ -29,8 +29,10 @@ std::string encode_save(const SaveData& data);
 // members (ignored, as long as nothing nests deeper than 8 levels). Refused on top of malformed
 // JSON: a byte-order mark, NUL bytes, invalid UTF-8, and any of the four keys given twice, since
 // which copy was meant cannot be known. Numbers must be JSON integers (1.0, true and "1" are
-// not); -0 is an integer and reads as 0. The board, history, side to move and step count are
-// kept as given: they need not agree with one another, only be in range.
+// not); -0 is an integer and reads as 0. The history must fit the board: at most 225 records,
+// no point twice, each record's cell holding its colour, and "step" equal to the number of
+// records. Stones without a record and the side to move are taken as given. Whatever
+// encode_save writes for a state that play can reach decodes back to that state.
 std::variant<SaveData, std::string> decode_save(std::string_view text);
 
 // Writes `contents` to a temporary file beside `path`, syncs it and renames it over `path`, so a

@@ -255,6 +255,11 @@ TEST_F(SaveLoadTest, DamagedFilesChangeNothingAtAll) {
     data.step = 1;
     const std::string valid = encode_save(data);
     std::string board_only = valid.substr(0, valid.find(", \"current\"")) + "}";
+    std::string many_records = "[[7,7,1]";
+    for (int i = 1; i < 100000; ++i) {
+        many_records += ",[7,7,1]";
+    }
+    many_records += "]";
     struct Case {
         const char* name;
         std::string text;
@@ -267,6 +272,8 @@ TEST_F(SaveLoadTest, DamagedFilesChangeNothingAtAll) {
         {"record off the board", std::string(valid).replace(valid.find("[[7, 7, 1]]"), 11, "[[15, 7, 1]]")},
         {"byte-order mark", "\xEF\xBB\xBF" + valid},
         {"trailing text", valid + " x"},
+        {"step not the number of records", std::string(valid).replace(valid.find("\"step\": 1"), 10, "\"step\": 3")},
+        {"100000 records", std::string(valid).replace(valid.find("[[7, 7, 1]]"), 11, many_records)},
     };
     game->mode = MODE_AI;
     for (const auto& c : cases) {
@@ -332,6 +339,54 @@ TEST_F(SaveLoadTest, FilesThatAreNotSmallRegularFilesAreRefusedUnreadAndChangeNo
     }
 }
 
+TEST_F(SaveLoadTest, EveryPositionThisGameSavesLoadsBackAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(GobangGame&)> play;
+    };
+    const Case cases[] = {
+        {"no stones", [](GobangGame&) {}},
+        {"after undo",
+         [](GobangGame& g) {
+             place_all(g, {{7, 7, 1}, {6, 6, 2}, {8, 8, 1}, {5, 5, 2}, {9, 9, 1}});
+             g.undo_move();
+             g.undo_move();
+         }},
+        {"black has made five",
+         [](GobangGame& g) {
+             place_all(
+                 g,
+                 {{0, 0, 1}, {0, 1, 2}, {1, 0, 1}, {1, 1, 2}, {2, 0, 1}, {2, 1, 2}, {3, 0, 1}, {3, 1, 2}, {4, 0, 1}});
+         }},
+        {"full board",
+         [](GobangGame& g) {
+             for (int y = 0; y < BOARD_SIZE; ++y) {
+                 for (int x = 0; x < BOARD_SIZE; ++x) {
+                     ASSERT_TRUE(g.place_piece(x, y, ((x + 2 * (y % 2) + (y / 2) % 2) / 2) % 2 + 1));
+                 }
+             }
+         }},
+    };
+    game->mode = MODE_AI;
+    for (const auto& c : cases) {
+        game->reset_game();
+        c.play(*game);
+        game->save_board();
+        ASSERT_EQ(game->popup->content, "棋局保存成功！") << c.name;
+        const Snapshot saved = snapshot(*game);
+
+        game->reset_game();
+        place_all(*game, {{10, 10, 1}});
+        game->load_board();
+
+        ASSERT_EQ(game->popup->content, "读取存档完成！") << c.name;
+        Snapshot loaded = snapshot(*game);
+        loaded.game_over = saved.game_over;
+        loaded.winner = saved.winner;
+        EXPECT_EQ(loaded, saved) << c.name;
+    }
+}
+
 TEST_F(SaveLoadTest, FailedSaveReportsAndKeepsTheGame) {
     game->mode = MODE_AI;
     game->reset_game();
@@ -357,7 +412,7 @@ TEST_F(SaveLoadTest, UndoAfterLoadingTakesTheFileRecordsFromTheEnd) {
         data.board[r.y][r.x] = r.color;
     }
     data.current = 2;
-    data.step = 40;  // the file's count is taken as it stands
+    data.step = 3;
     std::ofstream(SAVE_FILE, std::ios::binary) << encode_save(data);
     game->mode = MODE_AI;
     game->reset_game();
@@ -365,7 +420,7 @@ TEST_F(SaveLoadTest, UndoAfterLoadingTakesTheFileRecordsFromTheEnd) {
     game->popup.reset();
     game->undo_move();
     EXPECT_EQ(game->history, (History{{1, 1, 1}}));
-    EXPECT_EQ(game->step_count, 38);
+    EXPECT_EQ(game->step_count, 1);
     EXPECT_EQ(game->current, 1);
 }
 

@@ -123,6 +123,22 @@ SaveData two_moves() {
 
 const std::string TWO_MOVES_FILE = object_of(two_moves_members());
 
+// All 225 points taken row by row, without five in a row anywhere: pairs of columns alternate
+// colours and each row shifts the pattern by two.
+SaveData full_board() {
+    SaveData data;
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            const int color = ((x + 2 * (y % 2) + (y / 2) % 2) / 2) % 2 + 1;
+            data.board[y][x] = color;
+            data.history.push_back({x, y, color});
+        }
+    }
+    data.current = WHITE_STONE;
+    data.step = BOARD_SIZE * BOARD_SIZE;
+    return data;
+}
+
 // ---- Encoding ----
 
 TEST(EncodeSave, EmptyGameIsByteExact) {
@@ -148,20 +164,19 @@ TEST(EncodeSave, TwoMovesAreByteExact) {
 }
 
 TEST(EncodeSave, RoundTripsThroughDecode) {
-    SaveData full;
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
-            full.board[y][x] = (x * 7 + y * 3) % 3;
-        }
-    }
-    full.history = {{0, 0, 1}, {14, 14, 2}, {0, 14, 1}, {14, 0, 2}, {3, 11, 1}};
-    full.current = WHITE_STONE;
-    full.step = 225;
+    SaveData stones_without_records = two_moves();
+    stones_without_records.board[0][14] = WHITE_STONE;
+    stones_without_records.board[14][0] = BLACK_STONE;
 
     const struct {
         const char* name;
         SaveData data;
-    } cases[] = {{"empty game", SaveData{}}, {"two moves", two_moves()}, {"full board, edge records", full}};
+    } cases[] = {
+        {"empty game", SaveData{}},
+        {"two moves", two_moves()},
+        {"full board, every point recorded", full_board()},
+        {"stones without records", stones_without_records},
+    };
     for (const auto& c : cases) {
         const auto decoded = decode_save(encode_save(c.data));
         ASSERT_TRUE(std::holds_alternative<SaveData>(decoded)) << c.name << ": " << std::get<std::string>(decoded);
@@ -208,20 +223,63 @@ TEST(DecodeSave, AcceptsVariantsOfTheSameGame) {
     }
 }
 
-TEST(DecodeSave, KeepsValuesThatDisagreeWithOneAnother) {
-    // The board is empty while the history names two stones, and the step count matches neither.
-    const std::string text = object_of({{"board", board_json()},
-                                        {"history", "[[7, 7, 1], [7, 7, 1], [0, 14, 2]]"},
+TEST(DecodeSave, RefusesHistoriesThatDoNotFitTheBoard) {
+    // 226 records: the full board's, then one more on a point already taken.
+    SaveData overfull = full_board();
+    overfull.history.push_back(overfull.history.front());
+    overfull.step = 225;  // the largest count "step" may hold
+    SaveData duplicate = two_moves();
+    duplicate.history.push_back({7, 7, BLACK_STONE});
+    duplicate.step = 3;
+    SaveData on_empty = two_moves();
+    on_empty.board[6][6] = EMPTY;
+    SaveData other_colour = two_moves();
+    other_colour.board[7][7] = WHITE_STONE;
+    SaveData step_over = two_moves();
+    step_over.step = 3;
+    SaveData step_under = two_moves();
+    step_under.step = 1;
+    SaveData step_zero = two_moves();
+    step_zero.step = 0;
+    SaveData stones_but_no_step = SaveData{};
+    stones_but_no_step.step = 2;
+
+    const struct {
+        const char* name;
+        SaveData data;
+        std::string error_part;
+    } cases[] = {
+        {"226 records", overfull, "超过225条"},
+        {"two records on one point", duplicate, "\"history\"[2]与\"history\"[0]落在同一点(7,7)"},
+        {"record on an empty cell", on_empty, "\"history\"[1]的点(6,6)在棋盘上不是白子"},
+        {"record on a stone of the other colour", other_colour, "\"history\"[0]的点(7,7)在棋盘上不是黑子"},
+        {"step one more than the records", step_over, "\"step\"为3，与2条记录不符"},
+        {"step one less than the records", step_under, "\"step\"为1，与2条记录不符"},
+        {"step 0 with two records", step_zero, "与2条记录不符"},
+        {"step 2 with no records", stones_but_no_step, "\"step\"为2，与0条记录不符"},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = decode_save(encode_save(c.data));
+        ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << c.name << " was accepted";
+        const std::string& error = std::get<std::string>(decoded);
+        EXPECT_NE(error.find(c.error_part), std::string::npos) << c.name << ": got \"" << error << "\"";
+    }
+}
+
+TEST(DecodeSave, TakesStonesWithoutRecordsAndAnySideToMove) {
+    // Only the records are held to the board: a stone nobody recorded, and white to move after
+    // an even number of stones, are both taken as given.
+    const std::string text = object_of({{"board", board_json({{{7, 7}, "1"}, {{6, 6}, "2"}, {{0, 14}, "1"}})},
+                                        {"history", "[[7, 7, 1], [6, 6, 2]]"},
                                         {"current", "2"},
-                                        {"step", "200"}});
+                                        {"step", "2"}});
 
     const auto decoded = decode_save(text);
 
     ASSERT_TRUE(std::holds_alternative<SaveData>(decoded)) << std::get<std::string>(decoded);
-    SaveData expected;
-    expected.history = {{7, 7, 1}, {7, 7, 1}, {0, 14, 2}};
-    expected.current = 2;
-    expected.step = 200;
+    SaveData expected = two_moves();
+    expected.board[14][0] = BLACK_STONE;
+    expected.current = WHITE_STONE;
     EXPECT_EQ(std::get<SaveData>(decoded), expected);
 }
 
@@ -323,10 +381,11 @@ TEST(DecodeSave, RefusesDamagedFiles) {
 }
 
 TEST(DecodeSave, AcceptsTheBoundaryValues) {
-    const std::string text = object_of({{"board", board_json({{{0, 0}, "2"}, {{14, 14}, "1"}})},
-                                        {"history", "[[0, 0, 2], [14, 14, 1], [0, 14, 1], [14, 0, 2]]"},
-                                        {"current", "2"},
-                                        {"step", "225"}});
+    const std::string text =
+        object_of({{"board", board_json({{{0, 0}, "2"}, {{14, 14}, "1"}, {{0, 14}, "1"}, {{14, 0}, "2"}})},
+                   {"history", "[[0, 0, 2], [14, 14, 1], [0, 14, 1], [14, 0, 2]]"},
+                   {"current", "2"},
+                   {"step", "4"}});
 
     const auto decoded = decode_save(text);
 
@@ -334,9 +393,16 @@ TEST(DecodeSave, AcceptsTheBoundaryValues) {
     const SaveData& data = std::get<SaveData>(decoded);
     EXPECT_EQ(data.board[0][0], 2);
     EXPECT_EQ(data.board[14][14], 1);
+    EXPECT_EQ(data.board[14][0], 1);
+    EXPECT_EQ(data.board[0][14], 2);
     EXPECT_EQ(data.history, (History{{0, 0, 2}, {14, 14, 1}, {0, 14, 1}, {14, 0, 2}}));
     EXPECT_EQ(data.current, 2);
-    EXPECT_EQ(data.step, 225);
+    EXPECT_EQ(data.step, 4);
+
+    // The largest step count there can be: every point recorded.
+    const auto full = decode_save(encode_save(full_board()));
+    ASSERT_TRUE(std::holds_alternative<SaveData>(full)) << std::get<std::string>(full);
+    EXPECT_EQ(std::get<SaveData>(full).step, 225);
 }
 
 // ---- Files ----
