@@ -1,5 +1,6 @@
 #include "core/save_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <system_error>
@@ -193,6 +195,64 @@ std::optional<std::string> check_consistent(const SaveData& data) {
     return std::nullopt;
 }
 
+constexpr std::string_view TEMP_ALPHABET = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t TEMP_SUFFIX_LENGTH = 6;
+constexpr std::string_view TEMP_INFIX = ".tmp-";
+
+struct FolderAndName {
+    std::string folder;
+    std::string name;
+};
+
+FolderAndName split_path(const std::string& path) {
+    const std::filesystem::path p(path);
+    std::string folder = p.parent_path().string();
+    return {folder.empty() ? "." : folder, p.filename().string()};
+}
+
+// A save killed between creating its temporary file and the rename leaves that file behind.
+// Only regular files with exactly our temporary names are removed; a link, a folder or any
+// other name is never touched.
+void remove_leftover_temps(const std::string& path) {
+    const auto [folder, name] = split_path(path);
+    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd < 0) {
+        return;
+    }
+    const int list_fd = ::dup(folder_fd);
+    DIR* listing = list_fd < 0 ? nullptr : ::fdopendir(list_fd);
+    if (listing == nullptr) {
+        if (list_fd >= 0) {
+            ::close(list_fd);
+        }
+        ::close(folder_fd);
+        return;
+    }
+    const std::string prefix = name + std::string(TEMP_INFIX);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view candidate = entry->d_name;
+        if (candidate.size() != prefix.size() + TEMP_SUFFIX_LENGTH || !candidate.starts_with(prefix) ||
+            candidate.substr(prefix.size()).find_first_not_of(TEMP_ALPHABET) != std::string_view::npos) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+            ::unlinkat(folder_fd, entry->d_name, 0);
+        }
+    }
+    ::closedir(listing);
+    ::close(folder_fd);
+}
+
+// The rename is durable only once the folder's entry is on disk.
+void sync_folder_of(const std::string& path) {
+    const int folder_fd = ::open(split_path(path).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd >= 0) {
+        ::fsync(folder_fd);
+        ::close(folder_fd);
+    }
+}
+
 std::string file_kind(mode_t mode) {
     if (S_ISDIR(mode)) {
         return "是文件夹";
@@ -222,13 +282,12 @@ std::string size_text(std::size_t bytes) {
 // Creates a file named after `path` that did not exist before. open() rather than mkstemp()
 // so the new save gets the usual permissions under the umask, not mkstemp's 0600.
 int create_temp_beside(const std::string& path, std::string& temp_path) {
-    static constexpr std::string_view ALPHABET = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
-    std::uniform_int_distribution<std::size_t> pick(0, ALPHABET.size() - 1);
+    std::uniform_int_distribution<std::size_t> pick(0, TEMP_ALPHABET.size() - 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_path = path + ".tmp-";
-        for (int i = 0; i < 6; ++i) {
-            temp_path += ALPHABET[pick(random)];
+        temp_path = path + std::string(TEMP_INFIX);
+        for (std::size_t i = 0; i < TEMP_SUFFIX_LENGTH; ++i) {
+            temp_path += TEMP_ALPHABET[pick(random)];
         }
         const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
@@ -314,6 +373,7 @@ std::variant<SaveData, std::string> decode_save(std::string_view text) {
 }
 
 std::optional<std::string> write_file_replacing(const std::string& path, std::string_view contents) {
+    remove_leftover_temps(path);
     std::string temp_path;
     int fd = create_temp_beside(path, temp_path);
     if (fd < 0) {
@@ -350,6 +410,9 @@ std::optional<std::string> write_file_replacing(const std::string& path, std::st
     if (::rename(temp_path.c_str(), path.c_str()) != 0) {
         return fail(errno);
     }
+    // The new file has replaced the old one whatever happens now, so a failed folder sync
+    // does not make the save a failure.
+    sync_folder_of(path);
     return std::nullopt;
 }
 

@@ -35,9 +35,11 @@ std::string encode_save(const SaveData& data);
 // encode_save writes for a state that play can reach decodes back to that state.
 std::variant<SaveData, std::string> decode_save(std::string_view text);
 
-// Writes `contents` to a temporary file beside `path`, syncs it and renames it over `path`, so a
-// failed write leaves the previous file intact and no temporary file behind. Gives back the
-// failure's description (the platform's text for errno), or nothing.
+// Writes `contents` to a temporary file beside `path`, syncs it, renames it over `path` and
+// syncs the folder, so a failed write leaves the previous file intact and no temporary file
+// behind. Temporary files that an earlier, killed call left beside `path` are removed first.
+// Gives back the failure's description (the platform's text for errno), or nothing; once the
+// rename is done the write counts as a success.
 std::optional<std::string> write_file_replacing(const std::string& path, std::string_view contents);
 
 // No save of ours comes near this; anything larger is refused unread.

@@ -411,7 +411,8 @@ TEST(DecodeSave, AcceptsTheBoundaryValues) {
 std::map<std::string, std::string> snapshot(const fs::path& root) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
+        // Lexically, so that a link is listed under its own name, not its target's.
+        const std::string name = entry.path().lexically_relative(root).string();
         entries[name] = entry.is_directory() ? "<folder>" : read_file(entry.path());
     }
     return entries;
@@ -506,6 +507,44 @@ TEST_F(SaveFiles, WriteIntoAReadOnlyFolderKeepsTheOldFile) {
 
     expect_refused_without_trace("locked/save.dat", "Permission denied");
     fs::permissions("locked", fs::perms::owner_all);
+}
+
+TEST_F(SaveFiles, WriteRemovesTemporaryFilesThatAKilledWriteLeftBehind) {
+    fs::create_directory("sub");
+    // A folder and a link with a temporary file's name are not files a save left behind.
+    fs::create_directory("save.dat.tmp-dir000");
+    write_plain("other", "target");
+    fs::create_symlink("other", "save.dat.tmp-link00");
+    const std::vector<std::string> kept_files{
+        "save.dat.tmp-toolong", "save.dat.tmp-abc12",     "save.dat.tmp-ABCDEF",  "save.dat.tmp-abc_12",
+        "save.dat.bak",         "other.tmp-abcdef",       "xsave.dat.tmp-abcdef", "save.dat.tmp-",
+        "sub/other.tmp-abcdef", "save.dat.tmp-dir000/in",
+    };
+    for (const auto& name : kept_files) {
+        write_plain(name, "x");
+    }
+    write_plain("save.dat.tmp-a1b2c3", "left by a killed save");
+    write_plain("sub/save.dat.tmp-zzzzzz", "left by a killed save in sub");
+
+    // A save into sub/ clears sub/ only.
+    ASSERT_EQ(write_file_replacing("sub/save.dat", "new"), std::nullopt);
+    EXPECT_FALSE(fs::exists("sub/save.dat.tmp-zzzzzz"));
+    EXPECT_TRUE(fs::exists("save.dat.tmp-a1b2c3"));
+
+    ASSERT_EQ(write_file_replacing("save.dat", "new"), std::nullopt);
+    std::map<std::string, std::string> expected{
+        {"save.dat", "new"},
+        {"sub/save.dat", "new"},
+        {"other", "target"},
+        {"sub", "<folder>"},
+        {"save.dat.tmp-dir000", "<folder>"},
+        {"save.dat.tmp-link00", "target"},
+    };
+    for (const auto& name : kept_files) {
+        expected[name] = "x";
+    }
+    EXPECT_EQ(snapshot(dir), expected);
+    EXPECT_TRUE(fs::is_symlink("save.dat.tmp-link00"));
 }
 
 TEST_F(SaveFiles, ReadGivesEveryByte) {
