@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole suite headless: the plain build (unit,
 # network and end-to-end tests), the same suite under AddressSanitizer + UBSan, the network
-# tests under ThreadSanitizer, and a bounded fuzzing run of the line framer.
+# tests under ThreadSanitizer, and bounded fuzzing runs of the line framer and the save decoder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -25,7 +25,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DGOBANG_SANITIZE=thread -DGOB
 cmake --build build-tsan -j"$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L net
 
-echo "== fuzzing the line framer"
+echo "== fuzzing the line framer and the save decoder"
 ./scripts/run-fuzz.sh
 
 echo "== all test stages passed"
