@@ -215,19 +215,11 @@ FolderAndName split_path(const std::string& path) {
 // other name is never touched.
 void remove_leftover_temps(const std::string& path) {
     const auto [folder, name] = split_path(path);
-    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_fd < 0) {
-        return;
-    }
-    const int list_fd = ::dup(folder_fd);
-    DIR* listing = list_fd < 0 ? nullptr : ::fdopendir(list_fd);
+    DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr) {
-        if (list_fd >= 0) {
-            ::close(list_fd);
-        }
-        ::close(folder_fd);
         return;
     }
+    const int folder_fd = ::dirfd(listing);
     const std::string prefix = name + std::string(TEMP_INFIX);
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view candidate = entry->d_name;
@@ -241,7 +233,6 @@ void remove_leftover_temps(const std::string& path) {
         }
     }
     ::closedir(listing);
-    ::close(folder_fd);
 }
 
 // The rename is durable only once the folder's entry is on disk.
