@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "core/event_log.h"
@@ -14,8 +15,18 @@ int main() {
         std::fprintf(stderr, "gobang: %s\n", error.what());
         return 1;
     }
-    // The process ends only from inside a screen (closing the window or "退出游戏").
-    while (true) {
-        game->run_game();
+    // The game runs until a screen ends it: closing the window, "退出游戏" or a quit signal
+    // throws QuitRequested up to here.
+    try {
+        while (true) {
+            game->run_game();
+        }
+    } catch (const QuitRequested&) {
     }
+    game->shut_down();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Detached network workers may still be logging; _Exit skips the static destructors they
+    // could race with.
+    std::_Exit(0);
 }

@@ -4,8 +4,6 @@
 #include <SDL_mixer.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -381,23 +379,22 @@ void GobangGame::close_network() {
 }
 
 void GobangGame::quit_if_signalled() {
-    if (const int signal_number = pending_quit_signal()) {
+    if (const int signal_number = take_quit_signal()) {
         write_log(std::string("收到信号 ") + quit_signal_name(signal_number) + "，程序退出");
         exit_game();
     }
 }
 
 void GobangGame::exit_game() {
+    throw QuitRequested{};
+}
+
+void GobangGame::shut_down() {
     close_network();
     Mix_HaltMusic();
     Mix_CloseAudio();
     TTF_Quit();
     SDL_Quit();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // Detached network workers may still be logging; _Exit skips the static destructors they
-    // could race with.
-    std::_Exit(0);
 }
 
 void GobangGame::present_frame() {

@@ -26,6 +26,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Thrown by exit_game, from whichever screen loop the player (or a quit signal) ends the game
+// in: it unwinds every loop up to main, which shuts the game down.
+struct QuitRequested {};
+
 // Caps a loop at a number of frames per second by sleeping out the rest of each frame.
 class FrameClock {
 public:
@@ -68,9 +72,10 @@ public:
     bool wait_room_loop();
     void run_game();
 
-    // Closes the network, shuts SDL down and ends the process with status 0. Uses _Exit after
-    // flushing, so detached workers still logging cannot race static destructors.
+    // Ends the game: throws QuitRequested up to main.
     [[noreturn]] void exit_game();
+    // What main does once the game has ended: closes the network and shuts SDL down.
+    void shut_down();
     // Leaves the way exit_game does when a quit signal has come; called once a frame by every
     // screen loop.
     void quit_if_signalled();

@@ -39,6 +39,12 @@ int pending_quit_signal() {
     return quit_signal;
 }
 
+int take_quit_signal() {
+    const int signal_number = quit_signal;
+    quit_signal = 0;
+    return signal_number;
+}
+
 const char* quit_signal_name(int signal_number) {
     switch (signal_number) {
         case SIGTERM:

@@ -14,6 +14,9 @@ void install_quit_signal_handlers();
 // The signal that asked to quit, or 0 while none has.
 int pending_quit_signal();
 
+// The same, and forgets it: the one who acts on the request takes it.
+int take_quit_signal();
+
 // Its name for the log, e.g. "SIGTERM".
 const char* quit_signal_name(int signal_number);
 

@@ -193,14 +193,8 @@ TEST_F(BoardScreenTest, HoveredButtonIsDrawnInTheHoverColourEvenUnderAPopup) {
     });
 }
 
-TEST_F(BoardScreenTest, CloseRequestEndsTheProcessWithStatusZero) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            run_board({[](GobangGame&, ScreenId) { push_quit(); }, nothing});
-            std::exit(3);
-        },
-        testing::ExitedWithCode(0), "");
+TEST_F(BoardScreenTest, CloseRequestEndsTheGame) {
+    EXPECT_THROW(run_board({[](GobangGame&, ScreenId) { push_quit(); }, nothing}), QuitRequested);
 }
 
 TEST_F(BoardScreenTest, FullBoardLeavesTheComputerUnableToMoveEveryFrame) {

@@ -30,15 +30,18 @@ inline void install_script(GobangGame& game, std::vector<FrameStep> steps) {
 }
 
 // Runs `loop` under the script; true when the loop returned by itself before the steps ran out.
+// Any other exception (QuitRequested among them) goes on to the caller, hook removed.
 inline bool run_script(GobangGame& game, std::vector<FrameStep> steps, const std::function<void()>& loop) {
     install_script(game, std::move(steps));
+    struct RemoveHook {
+        GobangGame& game;
+        ~RemoveHook() { game.frame_hook = nullptr; }
+    } remove_hook{game};
     try {
         loop();
     } catch (const ScriptEnded&) {
-        game.frame_hook = nullptr;
         return false;
     }
-    game.frame_hook = nullptr;
     return true;
 }
 

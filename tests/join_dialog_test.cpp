@@ -80,49 +80,47 @@ TEST_F(JoinDialogTest, AnEmptyAddressOpensTheInputErrorBoxAndNothingElseHappens)
 }
 
 TEST_F(JoinDialogTest, AnOpenBoxTakesEveryEventAndAfterItsButtonTheFormTakesTheRestOfTheFrame) {
-    expect_survives([this] {
-        const Fd closed = bind_tcp("127.0.0.1", 0, false);  // bound, not listening: refuses
-        const int port = bound_port(closed);
-        clear_log();
-        const bool returned = run_dialog({
-            [](GobangGame&, ScreenId) {
-                type_into(IP_Y, " ");
-                push_connect();
-            },
-            [this, port](GobangGame&, ScreenId) {
-                expect_popup("输入错误", "IP不能为空");
-                push_key(SDLK_ESCAPE);
-                push_quit();
-                push_back_to_menu();  // below the box
-                push_click(360, NAME_Y);
-                push_text("z");
-                push_click(350, 470);  // "连接", under the box
-                push_click(360, 430, SDL_BUTTON_RIGHT);
-                push_click(360, 445);  // "确定", over the top of "连接"
-                type_into(IP_Y, "127.0.0.1");
-                type_into(PORT_Y, std::to_string(port));
-                push_connect();
-            },
-            [this, port](GobangGame&, ScreenId) {
-                expect_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
-                EXPECT_EQ(log_messages(), (std::vector<std::string>{
-                                              input_line("127.0.0.1", port, "玩家"),
-                                              "客户端连接失败 127.0.0.1:" + std::to_string(port) +
-                                                  " 错误:" + std::strerror(ECONNREFUSED),
-                                          }));
-                clear_log();
-                push_popup_ok();
-                push_connect();  // the texts are still as typed
-            },
-            [this, port](GobangGame&, ScreenId) {
-                expect_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
-                const auto messages = log_messages();
-                ASSERT_FALSE(messages.empty());
-                EXPECT_EQ(messages.front(), input_line("127.0.0.1", port, "玩家"));
-            },
-        });
-        EXPECT_FALSE(returned);
+    const Fd closed = bind_tcp("127.0.0.1", 0, false);  // bound, not listening: refuses
+    const int port = bound_port(closed);
+    clear_log();
+    const bool returned = run_dialog({
+        [](GobangGame&, ScreenId) {
+            type_into(IP_Y, " ");
+            push_connect();
+        },
+        [this, port](GobangGame&, ScreenId) {
+            expect_popup("输入错误", "IP不能为空");
+            push_key(SDLK_ESCAPE);
+            push_quit();
+            push_back_to_menu();  // below the box
+            push_click(360, NAME_Y);
+            push_text("z");
+            push_click(350, 470);  // "连接", under the box
+            push_click(360, 430, SDL_BUTTON_RIGHT);
+            push_click(360, 445);  // "确定", over the top of "连接"
+            type_into(IP_Y, "127.0.0.1");
+            type_into(PORT_Y, std::to_string(port));
+            push_connect();
+        },
+        [this, port](GobangGame&, ScreenId) {
+            expect_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
+            EXPECT_EQ(log_messages(),
+                      (std::vector<std::string>{
+                          input_line("127.0.0.1", port, "玩家"),
+                          "客户端连接失败 127.0.0.1:" + std::to_string(port) + " 错误:" + std::strerror(ECONNREFUSED),
+                      }));
+            clear_log();
+            push_popup_ok();
+            push_connect();  // the texts are still as typed
+        },
+        [this, port](GobangGame&, ScreenId) {
+            expect_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
+            const auto messages = log_messages();
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.front(), input_line("127.0.0.1", port, "玩家"));
+        },
     });
+    EXPECT_FALSE(returned);
 }
 
 TEST_F(JoinDialogTest, ThePortTextReadsAsAWholeNumber) {
@@ -267,9 +265,9 @@ TEST_F(JoinDialogTest, JoiningFromTheMenuStartsAFreshBoardAsClient) {
     EXPECT_EQ(read_line(peer), "name:小明\n");
 }
 
-TEST_F(JoinDialogTest, CloseRequestEndsTheProcessWithStatusZeroAndNoLogLine) {
+TEST_F(JoinDialogTest, CloseRequestEndsTheGameWithNoLogLine) {
     clear_log();
-    expect_exit_zero([this] {
+    expect_quit([this] {
         run_dialog({
             [](GobangGame&, ScreenId) {
                 type_into(IP_Y, "127.0.0.1");

@@ -51,46 +51,44 @@ TEST_F(MenuTest, HumanVsComputerResetsTheGameLogsAndReturnsAtOnce) {
 }
 
 TEST_F(MenuTest, KeysOtherMouseButtonsAndPressesBesideTheButtonsDoNothing) {
-    expect_survives([this] {
-        clear_log();
-        const bool returned = run_menu({
-            [](GobangGame& g, ScreenId) {
-                EXPECT_EQ(pixel(g, 224, 490), RED) << "退出游戏 at rest";
-                for (const SDL_Keycode key : {SDLK_ESCAPE, SDLK_RETURN, SDLK_1, SDLK_q, SDLK_F4}) {
-                    push_key(key);
-                }
-                push_text("1");
-                for (const int y : {250, 330, 410, 490}) {
-                    push_click(360, y, SDL_BUTTON_RIGHT);
-                    push_click(360, y, SDL_BUTTON_MIDDLE);
-                }
-                // Just outside each button: the gaps between them, the columns beside them, the
-                // rows above the first and below the last.
-                for (const auto& [x, y] : std::vector<std::pair<int, int>>{{360, 219},
-                                                                           {360, 280},
-                                                                           {360, 299},
-                                                                           {360, 360},
-                                                                           {360, 440},
-                                                                           {360, 520},
-                                                                           {219, 250},
-                                                                           {500, 330},
-                                                                           {219, 410},
-                                                                           {500, 490}}) {
-                    push_click(x, y);
-                }
-                move_pointer(g, 300, 470);
-            },
-            [](GobangGame& g, ScreenId) {
-                EXPECT_EQ(pixel(g, 224, 490), HOVER) << "退出游戏 under the pointer";
-                EXPECT_EQ(pixel(g, 224, 410), (Color{200, 200, 200}));
-            },
-        });
-        EXPECT_FALSE(returned);
-        EXPECT_EQ(screens, (std::vector<ScreenId>{ScreenId::menu, ScreenId::menu}));
-        EXPECT_EQ(game->mode, std::nullopt);
-        EXPECT_FALSE(game->net->is_running());
-        EXPECT_TRUE(log_messages().empty());
+    clear_log();
+    const bool returned = run_menu({
+        [](GobangGame& g, ScreenId) {
+            EXPECT_EQ(pixel(g, 224, 490), RED) << "退出游戏 at rest";
+            for (const SDL_Keycode key : {SDLK_ESCAPE, SDLK_RETURN, SDLK_1, SDLK_q, SDLK_F4}) {
+                push_key(key);
+            }
+            push_text("1");
+            for (const int y : {250, 330, 410, 490}) {
+                push_click(360, y, SDL_BUTTON_RIGHT);
+                push_click(360, y, SDL_BUTTON_MIDDLE);
+            }
+            // Just outside each button: the gaps between them, the columns beside them, the
+            // rows above the first and below the last.
+            for (const auto& [x, y] : std::vector<std::pair<int, int>>{{360, 219},
+                                                                       {360, 280},
+                                                                       {360, 299},
+                                                                       {360, 360},
+                                                                       {360, 440},
+                                                                       {360, 520},
+                                                                       {219, 250},
+                                                                       {500, 330},
+                                                                       {219, 410},
+                                                                       {500, 490}}) {
+                push_click(x, y);
+            }
+            move_pointer(g, 300, 470);
+        },
+        [](GobangGame& g, ScreenId) {
+            EXPECT_EQ(pixel(g, 224, 490), HOVER) << "退出游戏 under the pointer";
+            EXPECT_EQ(pixel(g, 224, 410), (Color{200, 200, 200}));
+        },
     });
+    EXPECT_FALSE(returned);
+    EXPECT_EQ(screens, (std::vector<ScreenId>{ScreenId::menu, ScreenId::menu}));
+    EXPECT_EQ(game->mode, std::nullopt);
+    EXPECT_FALSE(game->net->is_running());
+    EXPECT_TRUE(log_messages().empty());
 }
 
 TEST_F(MenuTest, LeavingTheJoinDialogShowsTheMenuWithModeAndBoardUnchanged) {
@@ -136,7 +134,7 @@ TEST_F(MenuTest, PressesTakenWithTheOneThatOpenedTheDialogCountAfterIt) {
     EXPECT_EQ(screens, (std::vector<ScreenId>{ScreenId::menu, ScreenId::join_dialog}));
 }
 
-TEST_F(MenuTest, CloseRequestAndQuitButtonEndTheProcessWithStatusZeroAndNoLogLine) {
+TEST_F(MenuTest, CloseRequestAndQuitButtonEndTheGameWithNoLogLine) {
     struct Case {
         const char* name;
         std::function<void()> push;
@@ -148,7 +146,7 @@ TEST_F(MenuTest, CloseRequestAndQuitButtonEndTheProcessWithStatusZeroAndNoLogLin
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clear_log();
-        expect_exit_zero([&] { run_menu({[&c](GobangGame&, ScreenId) { c.push(); }, nothing}); });
+        expect_quit([&] { run_menu({[&c](GobangGame&, ScreenId) { c.push(); }, nothing}); });
         EXPECT_TRUE(log_messages().empty());
     }
 }

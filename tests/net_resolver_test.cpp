@@ -5,7 +5,6 @@
 
 #include <condition_variable>
 #include <csignal>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -79,18 +78,14 @@ TEST(ResolveIpv4, ALookupThatHangsIsGivenUpAtTheLimit) {
     EXPECT_EQ(text_of(resolve_ipv4("slow.example", 30ms, hanging.lookup())), std::string("error: ") + LOOKUP_TIMED_OUT);
 }
 
-// A quit signal cuts the wait short; run in a child, since the signal stays recorded.
-TEST(ResolveIpv4DeathTest, AQuitSignalEndsTheWait) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            install_quit_signal_handlers();
-            HangingLookup hanging;
-            std::raise(SIGTERM);
-            const AddressOrError result = resolve_ipv4("slow.example", 60s, hanging.lookup());
-            std::_Exit(text_of(result) == std::string("error: ") + LOOKUP_INTERRUPTED ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+// A quit signal cuts the wait short; the signal stays pending for the screen that ends the game.
+TEST(ResolveIpv4, AQuitSignalEndsTheWait) {
+    install_quit_signal_handlers();
+    HangingLookup hanging;
+    std::raise(SIGTERM);
+    const AddressOrError result = resolve_ipv4("slow.example", 60s, hanging.lookup());
+    EXPECT_EQ(text_of(result), std::string("error: ") + LOOKUP_INTERRUPTED);
+    EXPECT_EQ(take_quit_signal(), SIGTERM);
 }
 
 }  // namespace

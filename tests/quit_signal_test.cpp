@@ -1,6 +1,6 @@
 // SIGTERM, SIGINT and SIGHUP end the game from every screen within a frame, open message box or
-// not, the way "退出游戏" does: status 0 and one log line naming the signal. The waiting room,
-// which holds the room's fixed port, is in screens_port_test.cpp.
+// not, the way "退出游戏" does, with one log line naming the signal. The waiting room, which
+// holds the room's fixed port, is in screens_port_test.cpp.
 #include <csignal>
 #include <functional>
 #include <string>
@@ -57,15 +57,16 @@ const QuitSignalCase CASES[] = {
 
 class QuitSignal : public ScreenTest, public testing::WithParamInterface<QuitSignalCase> {};
 
-TEST_P(QuitSignal, EndsTheGameWithinAFrameWithStatusZero) {
+TEST_P(QuitSignal, EndsTheGameWithinAFrame) {
     const QuitSignalCase& c = GetParam();
     clear_log();
-    expect_exit_zero([&] {
+    expect_quit([&] {
         std::vector<FrameStep> steps = c.way_in;
         steps.push_back(expect_screen(c.screen, c.box_open, [&c] { std::raise(c.signal_number); }));
-        // No further step: a frame more would end the script, and the child would not exit 0.
+        // No further step: a frame more would end the script without the game ending.
         run_script(*game, steps, [this] { game->run_game(); });
     });
+    EXPECT_EQ(pending_quit_signal(), 0) << "the game took the request";
     const auto messages = log_messages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), std::string("收到信号 ") + quit_signal_name(c.signal_number) + "，程序退出");

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the screen tests: raw loopback sockets to play the other side of a connection, a
-// fixture whose death tests log where the test reads, and checks of how a script ends the process.
+// Helpers of the screen tests: raw loopback sockets to play the other side of a connection, and a
+// fixture that checks how a script ends the game.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,8 +19,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest-spi.h>
 
 #include "tests/game_driver.h"
 
@@ -181,82 +179,15 @@ inline std::string input_line(const std::string& ip, long long port, const std::
 // script gives up only when they run out.
 inline constexpr size_t PATIENT_FRAMES = 1800;
 
-// A death test's child runs the whole test again, fixture included, in a fresh directory of its
-// own. The parent's directory is handed down through the environment, so that the child logs
-// where the parent reads the log afterwards.
 class ScreenTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        if (std::getenv(PARENT_DIR) == nullptr) {
-            setenv(PARENT_DIR, dir.c_str(), 1);
-            owns_parent_dir_ = true;
-        }
         // The pointer outlives windows; keep it off every widget so fills show their own colour.
         move_pointer(*game, 0, 0);
     }
-    void TearDown() override {
-        if (owns_parent_dir_) {
-            unsetenv(PARENT_DIR);
-        }
-        GameTest::TearDown();
-    }
 
-    // Runs `scenario`, which must end the process, in a child and expects exit status 0.
-    void expect_exit_zero(const std::function<void()>& scenario) {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(
-            {
-                enter_parent_dir();
-                scenario();
-            },
-            testing::ExitedWithCode(0), "");
-    }
-
-    // Runs `scenario` in a child and fails if it ends the process. The game leaves with status 0
-    // from several screens, which a test runner would otherwise take for a pass.
-    void expect_survives(const std::function<void()>& scenario) {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(report_and_exit(scenario), testing::ExitedWithCode(SURVIVED), "");
-    }
-
-private:
-    static constexpr const char* PARENT_DIR = "GOBANG_SCREEN_TEST_PARENT_DIR";
-    static constexpr int SURVIVED = 3;
-
-    static void enter_parent_dir() {
-        const char* parent = std::getenv(PARENT_DIR);
-        const std::filesystem::path own = std::filesystem::current_path();
-        if (parent == nullptr || own == parent) {
-            return;
-        }
-        std::filesystem::current_path(parent);
-        std::error_code ignored;
-        std::filesystem::remove_all(own, ignored);
-    }
-
-    // Runs `scenario` in the child, writes its failures to the error output, which the parent's
-    // report shows, and exits with SURVIVED when there were none.
-    [[noreturn]] static void report_and_exit(const std::function<void()>& scenario) {
-        enter_parent_dir();
-        testing::TestPartResultArray results;
-        {
-            const testing::ScopedFakeTestPartResultReporter reporter(
-                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
-            scenario();
-        }
-        bool failed = false;
-        for (int i = 0; i < results.size(); ++i) {
-            const testing::TestPartResult& result = results.GetTestPartResult(i);
-            if (result.failed()) {
-                failed = true;
-                std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?", result.line_number(),
-                             result.message());
-            }
-        }
-        std::fflush(stderr);
-        std::_Exit(failed ? 1 : SURVIVED);
-    }
-
-    bool owns_parent_dir_ = false;
+    // Runs `scenario`, which must end the game: closing the window, "退出游戏" or a quit signal
+    // throws QuitRequested up to main. Anywhere else, that exception fails the test.
+    static void expect_quit(const std::function<void()>& scenario) { EXPECT_THROW(scenario(), QuitRequested); }
 };

@@ -158,104 +158,101 @@ TEST_F(PortTest, NicknameEditsCountUntilTheOpponentArrivesAndItsArrivalEndsTheRo
 }
 
 TEST_F(PortTest, InTheRoomAnOpenBoxTakesTheBackButtonAndTheCloseRequest) {
-    expect_survives([this] {
-        run_menu({
-            open_room,
-            [](GobangGame& g, ScreenId) { g.popup.emplace(g.screen.get(), "提示", "测试"); },
-            [](GobangGame& g, ScreenId) {
-                EXPECT_EQ(pixel(g, 167, 470), LIGHT_GRAY) << "the box is drawn over the room";
-                push_back_to_menu();
-                push_quit();
-                push_key(SDLK_ESCAPE);
-                type_into(NAME_Y, "x");
-            },
-            [](GobangGame& g, ScreenId id) {
-                EXPECT_EQ(id, ScreenId::wait_room);
-                EXPECT_TRUE(g.popup);
-                EXPECT_TRUE(g.in_wait_room);
-                EXPECT_TRUE(g.net->is_running());
-                EXPECT_EQ(g.my_name, "玩家");
-                push_popup_ok();
-                push_back_to_menu();  // handled as usual once the box has closed
-            },
-            [](GobangGame& g, ScreenId id) {
-                EXPECT_EQ(id, ScreenId::menu);
-                EXPECT_FALSE(g.popup);
-                EXPECT_FALSE(g.net->is_running());
-            },
-        });
-        EXPECT_EQ(screens.size(), 5u);
+    run_menu({
+        open_room,
+        [](GobangGame& g, ScreenId) { g.popup.emplace(g.screen.get(), "提示", "测试"); },
+        [](GobangGame& g, ScreenId) {
+            EXPECT_EQ(pixel(g, 167, 470), LIGHT_GRAY) << "the box is drawn over the room";
+            push_back_to_menu();
+            push_quit();
+            push_key(SDLK_ESCAPE);
+            type_into(NAME_Y, "x");
+        },
+        [](GobangGame& g, ScreenId id) {
+            EXPECT_EQ(id, ScreenId::wait_room);
+            EXPECT_TRUE(g.popup);
+            EXPECT_TRUE(g.in_wait_room);
+            EXPECT_TRUE(g.net->is_running());
+            EXPECT_EQ(g.my_name, "玩家");
+            push_popup_ok();
+            push_back_to_menu();  // handled as usual once the box has closed
+        },
+        [](GobangGame& g, ScreenId id) {
+            EXPECT_EQ(id, ScreenId::menu);
+            EXPECT_FALSE(g.popup);
+            EXPECT_FALSE(g.net->is_running());
+        },
     });
+    EXPECT_EQ(screens.size(), 5u);
 }
 
-TEST_F(PortTest, CloseRequestInTheRoomEndsTheProcessWithStatusZero) {
-    expect_exit_zero([this] { run_menu({open_room, [](GobangGame&, ScreenId) { push_quit(); }, nothing}); });
+TEST_F(PortTest, CloseRequestInTheRoomEndsTheGame) {
+    expect_quit([this] { run_menu({open_room, [](GobangGame&, ScreenId) { push_quit(); }, nothing}); });
 }
 
-TEST_F(PortTest, QuitSignalInTheRoomEndsTheProcessWithStatusZeroAndFreesThePort) {
+TEST_F(PortTest, QuitSignalInTheRoomEndsTheGameAndShuttingDownFreesThePort) {
     clear_log();
-    expect_exit_zero([this] {
+    expect_quit([this] {
         run_menu({open_room, [](GobangGame&, ScreenId id) {
                       ASSERT_EQ(id, ScreenId::wait_room);
                       std::raise(SIGTERM);
                   }});
     });
+    EXPECT_FALSE(bind_tcp("0.0.0.0", PORT)) << "the room stays open until main shuts the game down";
+    game->close_network();
     EXPECT_TRUE(bind_tcp("0.0.0.0", PORT)) << "the room's port is free again";
     // The closed room's accept worker may log its ended wait after this line.
     EXPECT_TRUE(log_has("收到信号 SIGTERM，程序退出"));
 }
 
 TEST_F(PortTest, ATakenPortShowsAFailureBoxOverTheMenuAndTheMenuWorksAfterwards) {
-    expect_survives([this] {
-        Fd occupier = bind_tcp("0.0.0.0", PORT);
-        ASSERT_TRUE(occupier);
-        clear_log();
-        const bool returned = run_menu({
-            open_room,
-            [](GobangGame& g, ScreenId id) {
-                EXPECT_EQ(id, ScreenId::menu);
-                EXPECT_FALSE(g.in_wait_room);
-                EXPECT_FALSE(g.net->is_running());
-                ASSERT_TRUE(g.popup);
-                EXPECT_EQ(g.popup->title, "创建房间失败");
-                EXPECT_NE(g.popup->content.find(std::to_string(PORT)), std::string::npos) << g.popup->content;
-                EXPECT_EQ(pixel(g, 167, 470), LIGHT_GRAY) << "the box is drawn over the menu";
-                push_click(360, 250);  // "1.人机对战", beside the box
-                push_key(SDLK_ESCAPE);
-                push_quit();
-            },
-            [](GobangGame& g, ScreenId id) {
-                EXPECT_EQ(id, ScreenId::menu);
-                EXPECT_TRUE(g.popup);
-                EXPECT_EQ(g.mode, MODE_NET_HOST);
-                push_popup_ok();
-            },
-            [&occupier](GobangGame& g, ScreenId) {
-                EXPECT_FALSE(g.popup);
-                occupier.reset();
-                push_click(360, 330);  // the room opens now that the port is free
-            },
-            [](GobangGame& g, ScreenId id) {
-                EXPECT_EQ(id, ScreenId::wait_room);
-                EXPECT_EQ(g.net->listening_port(), PORT);
-                push_back_to_menu();
-            },
-            [](GobangGame& g, ScreenId) {
-                ASSERT_TRUE(poll_until([&g] { return g.net->active_workers() == 0; }));
-                push_click(360, 250);
-            },
-        });
-        EXPECT_TRUE(returned);
-        EXPECT_EQ(screens, (std::vector<ScreenId>{ScreenId::menu, ScreenId::menu, ScreenId::menu, ScreenId::menu,
-                                                  ScreenId::wait_room, ScreenId::menu}));
-        EXPECT_EQ(game->mode, MODE_AI);
-        const auto messages = log_messages();
-        ASSERT_FALSE(messages.empty());
-        EXPECT_EQ(messages.front(),
-                  "服务端启动失败 端口:" + std::to_string(PORT) + " 错误:" + std::strerror(EADDRINUSE));
-        EXPECT_TRUE(log_has(room_line(*game)));
-        EXPECT_EQ(log_tail(2), AI_GAME_LINES);
+    Fd occupier = bind_tcp("0.0.0.0", PORT);
+    ASSERT_TRUE(occupier);
+    clear_log();
+    const bool returned = run_menu({
+        open_room,
+        [](GobangGame& g, ScreenId id) {
+            EXPECT_EQ(id, ScreenId::menu);
+            EXPECT_FALSE(g.in_wait_room);
+            EXPECT_FALSE(g.net->is_running());
+            ASSERT_TRUE(g.popup);
+            EXPECT_EQ(g.popup->title, "创建房间失败");
+            EXPECT_NE(g.popup->content.find(std::to_string(PORT)), std::string::npos) << g.popup->content;
+            EXPECT_EQ(pixel(g, 167, 470), LIGHT_GRAY) << "the box is drawn over the menu";
+            push_click(360, 250);  // "1.人机对战", beside the box
+            push_key(SDLK_ESCAPE);
+            push_quit();
+        },
+        [](GobangGame& g, ScreenId id) {
+            EXPECT_EQ(id, ScreenId::menu);
+            EXPECT_TRUE(g.popup);
+            EXPECT_EQ(g.mode, MODE_NET_HOST);
+            push_popup_ok();
+        },
+        [&occupier](GobangGame& g, ScreenId) {
+            EXPECT_FALSE(g.popup);
+            occupier.reset();
+            push_click(360, 330);  // the room opens now that the port is free
+        },
+        [](GobangGame& g, ScreenId id) {
+            EXPECT_EQ(id, ScreenId::wait_room);
+            EXPECT_EQ(g.net->listening_port(), PORT);
+            push_back_to_menu();
+        },
+        [](GobangGame& g, ScreenId) {
+            ASSERT_TRUE(poll_until([&g] { return g.net->active_workers() == 0; }));
+            push_click(360, 250);
+        },
     });
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(screens, (std::vector<ScreenId>{ScreenId::menu, ScreenId::menu, ScreenId::menu, ScreenId::menu,
+                                              ScreenId::wait_room, ScreenId::menu}));
+    EXPECT_EQ(game->mode, MODE_AI);
+    const auto messages = log_messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), "服务端启动失败 端口:" + std::to_string(PORT) + " 错误:" + std::strerror(EADDRINUSE));
+    EXPECT_TRUE(log_has(room_line(*game)));
+    EXPECT_EQ(log_tail(2), AI_GAME_LINES);
 }
 
 TEST_F(PortTest, APortTextThatIsNoNumberDialsTheRoomPort) {
