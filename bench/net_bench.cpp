@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/msg_queue.h"
+#include "net/msg_queue.h"
 #include "net/network.h"
 
 namespace {

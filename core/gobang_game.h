@@ -14,7 +14,7 @@
 #include "ai/gobang_ai.h"
 #include "core/constants.h"
 #include "core/log_limiter.h"
-#include "core/msg_queue.h"
+#include "net/msg_queue.h"
 #include "core/rules.h"
 #include "net/network.h"
 #include "ui/graphics.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/constants.h"
-#include "core/msg_queue.h"
+#include "net/msg_queue.h"
 
 // The one TCP connection to the opponent's copy, as host of a room or as client. Worker
 // threads turn the byte stream into stripped text lines and post them, with the events

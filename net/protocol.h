@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/msg_queue.h"
+#include "net/msg_queue.h"
 
 // The items that reach the UI thread through the queue, read into plain values. The
 // connection's events come as events; a received line is read by its text alone, so a line

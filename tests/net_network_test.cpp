@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/msg_queue.h"
+#include "net/msg_queue.h"
 #include "net/line_framer.h"
 #include "net/network.h"
 #include "tests/test_support.h"
