@@ -1,3 +1,6 @@
+// The board screen: the grid, the stones, the tip and winner lines, the players and the clock,
+// and the control row. It ends with "返回菜单", which closes the network, or with the game.
+
 #include <cstdio>
 
 #include "core/event_log.h"
@@ -130,7 +133,6 @@ void GobangGame::run_game() {
                 wait_opponent = true;
             }
         }
-        present_frame();
-        clock.tick(FPS);
+        finish_frame();
     }
 }

@@ -251,7 +251,8 @@ bool GobangGame::check_win(int x, int y, int color) const {
 }
 
 bool GobangGame::place_piece(int x, int y, int color) {
-    // Points off the board are refused like occupied ones; only a peer's line can carry them.
+    // Points off the board are refused like occupied ones. None should come: clicks and the
+    // evaluator give points on the board, and the protocol drops a peer's off-board move.
     if (!on_board(x, y) || board[y][x] != EMPTY || game_over) {
         return false;
     }
@@ -414,6 +415,11 @@ bool GobangGame::popup_takes(const SDL_Event& event) {
         exit_game();
     }
     return false;
+}
+
+void GobangGame::finish_frame() {
+    present_frame();
+    clock.tick(FPS);
 }
 
 void GobangGame::run_frame_hook(ScreenId screen_id) {

@@ -8,14 +8,15 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ai/gobang_ai.h"
 #include "core/constants.h"
 #include "core/log_limiter.h"
-#include "net/msg_queue.h"
 #include "core/rules.h"
+#include "net/msg_queue.h"
 #include "net/network.h"
 #include "ui/graphics.h"
 #include "ui/widgets.h"
@@ -43,100 +44,170 @@ enum class ScreenId { menu, wait_room, join_dialog, board };
 
 // The application: owns the window, the fonts, the game state, the opponent and the network
 // for the life of the process, and runs every screen as a loop of its own on the UI thread.
+//
+// The class is defined across six files, one per part of the game; the declarations below are
+// grouped by the file that defines them. Every screen loop runs on the UI thread and, once a
+// frame, drains the network queue where it should, draws, calls frame_hook, takes the input
+// events and presents the frame. The rules, the save codec, the evaluator and the connection
+// are plain classes and functions of their own (core/rules.h, core/save_file.h, ai/, net/);
+// the methods here apply them to the game's fields and report to the player.
 class GobangGame {
 public:
     // The most queue items one frame's drain handles; the rest wait for the next frames.
     static constexpr int NET_ITEMS_PER_FRAME = 64;
 
+    // ---- core/gobang_game.cpp: start-up, the rules applied to the game, undo, the save file,
+    // and what every screen shares.
+
+    // Opens the window, fonts, picture and music, and creates the opponent, the queue and the
+    // network. Throws StartupError when there is no window or no usable font.
     GobangGame();
     ~GobangGame();
     GobangGame(const GobangGame&) = delete;
     GobangGame& operator=(const GobangGame&) = delete;
 
+    // Starts a new game: empty board, black to move, the clock from zero; logs it.
     void reset_game();
-    void save_board();
-    void load_board();
-    void undo_move();
-    void handle_network_msg();
-    bool check_win(int x, int y, int color) const;
+    // Places a stone of `color` at (x, y) unless the point is off the board or taken or the game
+    // is over; logs it, ends the game on five in a row, hands the turn over. True when placed.
     bool place_piece(int x, int y, int color);
+    // In the game against the computer, with white to move, places the evaluator's choice.
     void ai_auto_play();
+    // Takes back the computer's reply and the player's move (or a lone first stone), or opens
+    // a box that says why not.
+    void undo_move();
+    // Writes the game to save.dat, keeping the old file if the write fails; opens a box either way.
+    void save_board();
+    // Reads save.dat whole and takes it only if all of it is sound; opens a box either way.
+    void load_board();
+    // The board point nearest to a press at (mx, my), or nothing outside the board square.
     static std::optional<std::pair<int, int>> mouse_to_board(int mx, int my);
-    void draw_ui_info();
-    void draw_control_buttons();
-    void draw_board();
-    void draw_host_wait_room();
-    bool handle_host_wait_event(const SDL_Event& event);
-    std::optional<int> show_connect_popup();
-    void menu_select();
-    bool wait_room_loop();
-    void run_game();
-
-    // Ends the game: throws QuitRequested up to main.
-    [[noreturn]] void exit_game();
+    // Ends the connection (or the room), empties the queue, and tells what the peer made the
+    // log leave out.
+    void close_network();
+    // Makes the frame drawn so far visible in the window, if it changed.
+    void present_frame();
     // What main does once the game has ended: closes the network and shuts SDL down.
     void shut_down();
-    // Leaves the way exit_game does when a quit signal has come; called once a frame by every
-    // screen loop.
-    void quit_if_signalled();
-    // Ends the connection (or the room) and tells what the peer made the log leave out.
-    void close_network();
-    // Makes the frame drawn so far visible in the window.
-    void present_frame();
-    // The first look at every input event on a screen with message boxes: an open box takes
-    // the event alone (the close request included) and is dropped once its button is clicked;
-    // otherwise a close request ends the process. True when the event was used up.
-    bool popup_takes(const SDL_Event& event);
-    // Called by every screen loop once per frame, after drawing and before input is taken.
-    void run_frame_hook(ScreenId screen_id);
-    // Draws bg_img, or fills with BOARD_COLOR when there is no picture.
-    void draw_background();
-    // Draws `text` so that its centre lies on the window's vertical axis.
-    void draw_centered_text(TTF_Font* text_font, const std::string& text, int top, Color color);
 
+    // ---- core/board_screen.cpp: the board screen.
+
+    // Runs the menu, then the board screen until "返回菜单", which closes the network.
+    void run_game();
+    // Draws the whole board screen: grid, stones, tip, winner, info lines and control row.
+    void draw_board();
+
+    // ---- core/network_messages.cpp: the network queue's drain.
+
+    // Handles up to NET_ITEMS_PER_FRAME items of the queue: the connection's events and the
+    // peer's name, move and restart lines. Never waits.
+    void handle_network_msg();
+
+    // ---- ui/menu_screen.cpp: the main menu.
+
+    // Runs the menu until a game is ready (mode set, game started); may end the game.
+    void menu_select();
+
+    // ---- ui/join_dialog_screen.cpp: the join dialog.
+
+    // Runs the dialog: MODE_NET_CLIENT once connected and the nickname sent, nothing when the
+    // player left it.
+    std::optional<int> show_connect_popup();
+
+    // The window and what is drawn into it.
     SdlPtr<SDL_Window> window;
     std::unique_ptr<Canvas> screen;
     FrameClock clock;
-    TTF_Font* font = nullptr;
-    TTF_Font* big_font = nullptr;
-    TTF_Font* small_font = nullptr;
-    SdlPtr<SDL_Surface> bg_img;
-    std::optional<int> mode;
+    TTF_Font* font = nullptr;    // 24 points, shared by every screen
+    SdlPtr<SDL_Surface> bg_img;  // the menu's picture, scaled to the window, or absent
+
+    // Which screen and way of playing.
+    std::optional<int> mode;  // MODE_AI, MODE_NET_HOST or MODE_NET_CLIENT once chosen
     bool in_wait_room = false;
+
+    // The game: the board and the moves that made it.
     Board board{};
     History history;
-    int current = BLACK_STONE;
-    int winner = 0;
+    int current = BLACK_STONE;  // the side to move
+    int winner = 0;             // the colour that made five, or 0
     bool game_over = false;
+    Uint32 start_ticks = 0;  // SDL's tick count when this game started
+    int step_count = 0;
+
+    // The opponents: the computer, and the network with its queue to this thread.
     GobangAI ai;
     std::shared_ptr<MsgQueue> msg_queue;
     std::unique_ptr<NetWork> net;
-    bool wait_opponent = false;
-    std::string disconnect_tip;
-    std::optional<Popup> popup;
+    bool wait_opponent = false;  // this side has moved and waits for the peer's stone
+    std::string disconnect_tip;  // shown in place of the tip once the peer has left
     std::string my_name = "玩家";
     std::string opp_name = "对手";
-    Uint32 start_ticks = 0;
-    int step_count = 0;
-    std::optional<Button> btn_restart;
-    std::optional<Button> btn_back_menu;
-    std::optional<Button> btn_save;
-    std::optional<Button> btn_load;
-    std::optional<Button> btn_undo;
+
+    std::optional<Popup> popup;  // the one open message box
     std::optional<InputBox> wait_name_box;
-    std::optional<Button> wait_back_btn;
 
     // Empty in the game; tests use it to push events, look at pixels and state, and end loops.
     std::function<void(ScreenId)> frame_hook;
 
 private:
+    // ---- core/gobang_game.cpp
+
+    // True when the stone of `color` at (x, y) makes five or more in a row.
+    bool check_win(int x, int y, int color) const;
+    // Opens a box with the default button, replacing any open one.
     void open_popup(const std::string& title, const std::string& content);
     // Writes a line of the game's own log; while a peer's message is handled, through the
     // peer's share of the log.
     void log_event(std::string_view text);
+    // Ends the game: throws QuitRequested up to main.
+    [[noreturn]] void exit_game();
+    // Ends the game the way exit_game does when a quit signal has come; every screen loop
+    // calls it first in each frame.
+    void quit_if_signalled();
+    // The first look at every input event on a screen with message boxes: an open box takes
+    // the event alone (the close request included) and is dropped once its button is clicked;
+    // otherwise a close request ends the game. True when the event was used up.
+    bool popup_takes(const SDL_Event& event);
+    // Called by every screen loop once per frame, after drawing and before input is taken.
+    void run_frame_hook(ScreenId screen_id);
+    // Presents the frame and waits out the rest of the frame time.
+    void finish_frame();
+    // Draws bg_img, or fills with BOARD_COLOR when there is no picture.
+    void draw_background();
+    // Draws `text` so that its centre lies on the window's vertical axis.
+    void draw_centered_text(TTF_Font* text_font, const std::string& text, int top, Color color);
+
+    // ---- core/board_screen.cpp
+
+    // The nickname line (network modes, outside the room) and the elapsed-time line.
+    void draw_ui_info();
+    // The control row for the current mode.
+    void draw_control_buttons();
+
+    // ---- ui/menu_screen.cpp
+
+    // The menu's picture, title and buttons.
     void draw_menu(const std::vector<Button>& buttons);
     // Shows why a room could not be opened, over the menu, until the box is closed.
     void show_room_failure(const std::vector<Button>& buttons);
+
+    // ---- ui/wait_room_screen.cpp: the host's waiting room.
+
+    // Runs the room: true when a network event ended it, false after its "返回菜单".
+    bool wait_room_loop();
+    // Draws one frame of the room, without the box.
+    void draw_host_wait_room();
+    // Hands one event to the nickname box and the back button; true when it left the room.
+    bool handle_host_wait_event(const SDL_Event& event);
+
+    TTF_Font* big_font = nullptr;    // 36 points
+    TTF_Font* small_font = nullptr;  // 20 points
+    std::optional<Button> btn_restart;
+    std::optional<Button> btn_back_menu;
+    std::optional<Button> btn_save;
+    std::optional<Button> btn_load;
+    std::optional<Button> btn_undo;
+    std::optional<Button> wait_back_btn;
 
     // Bounds what one connection's peer can make the game log.
     LogLimiter peer_log_;

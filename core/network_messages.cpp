@@ -1,3 +1,6 @@
+// The drain of the network queue, run first in each frame of the board and the waiting room: what
+// the connection's events and the peer's lines do to the game.
+
 #include <type_traits>
 
 #include "core/event_log.h"

@@ -1,3 +1,6 @@
+// The join dialog: address, port and nickname boxes, "连接" and "返回菜单". It ends once connected,
+// on Escape or "返回菜单", or with the game.
+
 #include "core/event_log.h"
 #include "core/gobang_game.h"
 #include "core/text_util.h"
@@ -64,7 +67,6 @@ std::optional<int> GobangGame::show_connect_popup() {
         if (popup) {
             popup->draw();
         }
-        present_frame();
-        clock.tick(FPS);
+        finish_frame();
     }
 }

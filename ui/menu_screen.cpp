@@ -1,3 +1,6 @@
+// The main menu: the title and four buttons over the picture. It ends when a game is ready (against
+// the computer, as host once the room ended, as client once joined), or with the game.
+
 #include <vector>
 
 #include "core/event_log.h"
@@ -33,8 +36,7 @@ void GobangGame::show_room_failure(const std::vector<Button>& buttons) {
         for (const SDL_Event& event : take_pending_events()) {
             popup_takes(event);
         }
-        present_frame();
-        clock.tick(FPS);
+        finish_frame();
     }
 }
 

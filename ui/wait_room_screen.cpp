@@ -1,3 +1,6 @@
+// The host's waiting room: the room's address, the nickname box and "返回菜单". It ends when a
+// network event (the opponent's arrival) ends the room, on "返回菜单", or with the game.
+
 #include "core/gobang_game.h"
 #include "core/text_util.h"
 
@@ -49,8 +52,7 @@ bool GobangGame::wait_room_loop() {
                 back_clicked = true;
             }
         }
-        present_frame();
-        clock.tick(FPS);
+        finish_frame();
     }
     return !back_clicked;
 }
