@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -122,6 +123,17 @@ void pop_last_code_point(std::string& text) {
     UChar32 c = 0;
     U8_PREV(bytes(text), 0, end, c);
     text.resize(static_cast<size_t>(end));
+}
+
+std::string shorten_for_log(std::string_view text, size_t max_code_points) {
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t end = 0;
+    U8_FWD_N(bytes(text), end, length, static_cast<int32_t>(std::min<size_t>(max_code_points, INT32_MAX)));
+    std::string out(text.substr(0, static_cast<size_t>(end)));
+    if (end < length) {
+        out += "…";
+    }
+    return out;
 }
 
 std::string clean_peer_name(std::string_view raw) {

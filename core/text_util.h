@@ -26,6 +26,10 @@ bool is_valid_utf8(std::string_view text);
 // Removes the last code point of a valid UTF-8 text, if any.
 void pop_last_code_point(std::string& text);
 
+// At most `max_code_points` code points of a valid UTF-8 `text`, with "…" appended when cut; for
+// logging lines that came from the peer.
+std::string shorten_for_log(std::string_view text, size_t max_code_points = 64);
+
 // The longest name taken from another copy, in code points.
 inline constexpr size_t MAX_PEER_NAME_CODE_POINTS = 32;
 

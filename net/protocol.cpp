@@ -60,20 +60,3 @@ NetMessage parse_net_message(const NetItem& queued) {
     }
     return NetIgnored{};
 }
-
-std::string shorten_for_log(std::string_view text, size_t max_code_points) {
-    size_t count = 0;
-    size_t i = 0;
-    while (i < text.size() && count < max_code_points) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
-            ++i;
-        }
-        ++count;
-    }
-    std::string out(text.substr(0, i));
-    if (i < text.size()) {
-        out += "…";
-    }
-    return out;
-}

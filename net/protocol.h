@@ -29,7 +29,3 @@ struct NetIgnored {};
 using NetMessage = std::variant<NetDisconnect, NetConnected, NetName, NetPos, NetRestart, NetMalformedPos, NetIgnored>;
 
 NetMessage parse_net_message(const NetItem& item);
-
-// At most `max_code_points` code points of `text`, with "…" appended when cut; for logging
-// lines that came from the peer.
-std::string shorten_for_log(std::string_view text, size_t max_code_points = 64);

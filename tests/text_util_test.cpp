@@ -287,4 +287,23 @@ TEST(CleanPeerName, RemovesWhatCouldForgeOrHideTextAndCutsTo32CodePoints) {
     }
 }
 
+TEST(ShortenForLog, CutsWholeCodePointsAndMarksTheCut) {
+    const struct {
+        std::string text;
+        size_t limit;
+        std::string expected;
+    } cases[] = {
+        {"", 4, ""},
+        {"pos:1", 5, "pos:1"},
+        {"pos:1:", 5, "pos:1…"},
+        {"中文名字长", 4, "中文名字…"},
+        {"a😀b", 2, "a😀…"},
+        {std::string(64, 'x'), 64, std::string(64, 'x')},
+        {std::string(65, 'x'), 64, std::string(64, 'x') + "…"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shorten_for_log(c.text, c.limit), c.expected) << c.text;
+    }
+}
+
 }  // namespace
