@@ -1,15 +1,42 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <variant>
+#include <vector>
 
+#include "core/command_line.h"
 #include "core/event_log.h"
 #include "core/gobang_game.h"
+#include "core/install_layout.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // Answered before anything else, so asking for help never opens a window or writes a log.
+    const CommandLine command = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    switch (command.action) {
+        case CommandAction::show_help:
+            std::fputs(help_text().c_str(), stdout);
+            return 0;
+        case CommandAction::show_version:
+            std::fputs(version_text().c_str(), stdout);
+            return 0;
+        case CommandAction::refuse:
+            std::fputs(refusal_text(command.refused).c_str(), stderr);
+            return USAGE_ERROR_STATUS;
+        case CommandAction::run_game:
+            break;
+    }
+    // An installed game moves into the user's folder first, so the log and the save land there.
+    const auto layout = settle_install_layout();
+    if (const auto* failure = std::get_if<std::string>(&layout)) {
+        std::fprintf(stderr, "zelmora: %s\n", failure->c_str());
+        return 1;
+    }
+
     write_log("===== 程序启动 =====");
     std::unique_ptr<GobangGame> game;
     try {
-        game = std::make_unique<GobangGame>();
+        game = std::make_unique<GobangGame>(std::get<AssetPaths>(layout));
     } catch (const StartupError& error) {
         write_log(std::string("程序启动失败:") + error.what());
         std::fprintf(stderr, "gobang: %s\n", error.what());

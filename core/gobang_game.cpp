@@ -23,9 +23,9 @@ struct DecodedPicture {
     std::string error;
 };
 
-DecodedPicture decode_background() {
+DecodedPicture decode_background(const std::string& path) {
     DecodedPicture decoded;
-    decoded.picture.reset(IMG_Load(BG_IMG_PATH));
+    decoded.picture.reset(IMG_Load(path.c_str()));
     if (!decoded.picture) {
         decoded.error = IMG_GetError();
     }
@@ -36,7 +36,8 @@ DecodedPicture decode_background() {
 // thread, not a plain one: SDL frees the error text it keeps per thread only for its own threads.
 class PictureDecoder {
 public:
-    PictureDecoder() : thread_(SDL_CreateThread(run, "gobang-picture", this)) {}
+    explicit PictureDecoder(std::string path)
+        : path_(std::move(path)), thread_(SDL_CreateThread(run, "gobang-picture", this)) {}
     ~PictureDecoder() { join(); }
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -45,14 +46,15 @@ public:
         if (thread_ != nullptr) {
             join();
         } else {
-            result_ = decode_background();
+            result_ = decode_background(path_);
         }
         return std::move(result_);
     }
 
 private:
     static int run(void* self) {
-        static_cast<PictureDecoder*>(self)->result_ = decode_background();
+        auto* decoder = static_cast<PictureDecoder*>(self);
+        decoder->result_ = decode_background(decoder->path_);
         return 0;
     }
     void join() {
@@ -62,6 +64,7 @@ private:
         }
     }
 
+    std::string path_;
     DecodedPicture result_;
     SDL_Thread* thread_;
 };
@@ -89,12 +92,12 @@ SdlPtr<SDL_Surface> fit_background(DecodedPicture decoded, SDL_Surface* screen, 
 }
 
 // Opens the audio output and starts the music; gives back the failure's description, or "".
-std::string start_music(const std::string& audio_error) {
+std::string start_music(const std::string& audio_error, const std::string& path) {
     if (!audio_error.empty()) {
         return audio_error;
     }
     // The music plays for the life of the process, so it is never freed.
-    Mix_Music* music = Mix_LoadMUS(BG_MUSIC_PATH);
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (music == nullptr) {
         return Mix_GetError();
     }
@@ -140,7 +143,7 @@ void FrameClock::tick(int fps) {
     last_ = static_cast<Uint64>(std::chrono::duration_cast<std::chrono::microseconds>(next.time_since_epoch()).count());
 }
 
-GobangGame::GobangGame() {
+GobangGame::GobangGame(const AssetPaths& assets) {
     // Quit signals are the game's own, taken on this thread and checked once a frame; SDL
     // would turn them into close requests, which an open message box swallows.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -152,7 +155,7 @@ GobangGame::GobangGame() {
         // this thread.
         const QuitSignalsBlocked for_helper_threads;
         start_font_lookup();
-        background.emplace();
+        background.emplace(assets.picture);
         // The window surface is drawn by the CPU; without this SDL may back it with an OpenGL
         // texture, which on machines without a GPU costs far more memory and time than it saves.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -193,14 +196,14 @@ GobangGame::GobangGame() {
     if (bg_img) {
         write_log("主界面背景图加载成功");
     } else {
-        write_log(std::string("主界面背景图加载失败 ") + BG_IMG_PATH + " 错误:" + image_error);
+        write_log("主界面背景图加载失败 " + assets.picture + " 错误:" + image_error);
     }
 
-    const std::string music_error = start_music(audio_error);
+    const std::string music_error = start_music(audio_error, assets.music);
     if (music_error.empty()) {
         write_log("背景音乐加载并播放成功");
     } else {
-        write_log(std::string("背景音乐加载失败 ") + BG_MUSIC_PATH + " 错误:" + music_error);
+        write_log("背景音乐加载失败 " + assets.music + " 错误:" + music_error);
     }
 
     msg_queue = std::make_shared<MsgQueue>();

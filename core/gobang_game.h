@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ai/gobang_ai.h"
+#include "core/asset_paths.h"
 #include "core/constants.h"
 #include "core/log_limiter.h"
 #include "core/rules.h"
@@ -59,9 +60,10 @@ public:
     // ---- core/gobang_game.cpp: start-up, the rules applied to the game, undo, the save file,
     // and what every screen shares.
 
-    // Opens the window, fonts, picture and music, and creates the opponent, the queue and the
-    // network. Throws StartupError when there is no window or no usable font.
-    GobangGame();
+    // Opens the window, fonts, picture and music (read from `assets`; by default relative to the
+    // working folder), and creates the opponent, the queue and the network. Throws StartupError
+    // when there is no window or no usable font.
+    explicit GobangGame(const AssetPaths& assets = {});
     ~GobangGame();
     GobangGame(const GobangGame&) = delete;
     GobangGame& operator=(const GobangGame&) = delete;

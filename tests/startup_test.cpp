@@ -42,3 +42,33 @@ TEST_F(StartupTest, DamagedPictureIsLoggedAndLeftOut) {
     EXPECT_EQ(messages[0].rfind("主界面背景图加载失败 ./pic/bg.png 错误:", 0), 0u) << messages[0];
     EXPECT_FALSE(game.bg_img);
 }
+
+// An installed game reads its picture and music from its data folder, whatever the working
+// folder holds; a failure names the path that was tried.
+TEST_F(StartupTest, PictureAndMusicComeFromTheGivenPaths) {
+    const std::filesystem::path source(GOBANG_SOURCE_DIR);
+    struct Case {
+        AssetPaths assets;
+        std::vector<std::string> expected_prefixes;
+        bool picture_loaded;
+    };
+    const std::vector<Case> cases = {
+        {{(source / "pic/bg.png").string(), (source / "music/bg.mp3").string()},
+         {"主界面背景图加载成功", "背景音乐加载并播放成功"},
+         true},
+        {{"/nonexistent/zelmora/pic/bg.png", "/nonexistent/zelmora/music/bg.mp3"},
+         {"主界面背景图加载失败 /nonexistent/zelmora/pic/bg.png 错误:",
+          "背景音乐加载失败 /nonexistent/zelmora/music/bg.mp3 错误:"},
+         false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove("game_log.txt");
+        GobangGame game(c.assets);
+        const auto messages = log_messages();
+        ASSERT_EQ(messages.size(), c.expected_prefixes.size());
+        for (size_t i = 0; i < messages.size(); ++i) {
+            EXPECT_EQ(messages[i].rfind(c.expected_prefixes[i], 0), 0u) << messages[i];
+        }
+        EXPECT_EQ(static_cast<bool>(game.bg_img), c.picture_loaded) << c.assets.picture;
+    }
+}

@@ -1,0 +1,80 @@
+#include "core/command_line.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "core/version.h"
+
+namespace {
+
+std::optional<CommandAction> known_option(const std::string& argument) {
+    if (argument == "--help" || argument == "-h") {
+        return CommandAction::show_help;
+    }
+    if (argument == "--version" || argument == "-V") {
+        return CommandAction::show_version;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+    CommandLine result;
+    for (const std::string& argument : args) {
+        const auto action = known_option(argument);
+        if (!action) {
+            return CommandLine{CommandAction::refuse, argument};
+        }
+        if (result.action == CommandAction::run_game) {
+            result.action = *action;
+        }
+    }
+    return result;
+}
+
+std::string version_text() {
+    return std::string("Zelmora ") + GOBANG_VERSION + "\n";
+}
+
+std::string help_text() {
+    return std::string("Zelmora ") + GOBANG_VERSION +
+           " —— 五子棋\n"
+           "\n"
+           "用法: zelmora [选项]\n"
+           "\n"
+           "在 15×15 的棋盘上，先把五颗同色棋子连成一线（横、竖或斜）的一方获胜。\n"
+           "可以与电脑对战，也可以在局域网内与朋友对弈。不带参数即启动游戏。\n"
+           "\n"
+           "选项:\n"
+           "  -h, --help      显示本帮助后退出\n"
+           "  -V, --version   显示名称和版本后退出\n"
+           "\n"
+           "文件:\n"
+           "  游戏日志 game_log.txt 和存档 save.dat（只有一个存档位）:\n"
+           "  - 从菜单或以 zelmora 命令启动已安装的游戏时，它们放在\n"
+           "    ${XDG_DATA_HOME:-~/.local/share}/zelmora/ 中（不存在时自动创建），每个用户各有一份；\n"
+           "    背景图片和音乐取自安装位置的 share/games/zelmora/。\n"
+           "  - 在某个文件夹中直接运行构建出的程序（例如 ./build/gobang）时，所有文件都相对于\n"
+           "    该文件夹，背景图片 pic/bg.png 和音乐 music/bg.mp3 也从那里读取。\n"
+           "\n"
+           "局域网对战:\n"
+           "  一方在菜单中选择“2.创建房间(服务端)”，房间在 TCP 端口 8888 上等待，并显示本机地址；\n"
+           "  另一方选择“3.加入房间(客户端)”，输入该地址（端口留空即为 8888）和昵称，再按“连接”。\n"
+           "  主机的防火墙须放行该端口，例如: sudo ufw allow 8888/tcp\n";
+}
+
+std::string refusal_text(const std::string& argument) {
+    std::string shown;
+    for (const char c : argument) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return "zelmora: 无法识别的参数 '" + shown + "'\nTry 'zelmora --help'.\n";
+}

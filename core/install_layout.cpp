@@ -1,0 +1,100 @@
+#include "core/install_layout.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool usable_base(const char* value) {
+    return value != nullptr && value[0] == '/';
+}
+
+std::string passwd_home_folder() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr) {
+        return "";
+    }
+    return found->pw_dir;
+}
+
+bool is_folder(const fs::path& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::optional<fs::path> installed_data_folder(const fs::path& program) {
+    const fs::path data = program.parent_path().parent_path() / "share" / "games" / "zelmora";
+    if (!is_folder(data)) {
+        return std::nullopt;
+    }
+    return data;
+}
+
+AssetPaths installed_assets(const fs::path& data_folder) {
+    return AssetPaths{(data_folder / "pic" / "bg.png").string(), (data_folder / "music" / "bg.mp3").string()};
+}
+
+std::optional<fs::path> user_data_folder(const char* xdg_data_home, const char* home, const char* passwd_home) {
+    if (usable_base(xdg_data_home)) {
+        return fs::path(xdg_data_home) / "zelmora";
+    }
+    for (const char* base : {home, passwd_home}) {
+        if (usable_base(base)) {
+            return fs::path(base) / ".local" / "share" / "zelmora";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> enter_folder(const fs::path& folder) {
+    fs::path part;
+    for (const fs::path& element : folder) {
+        part /= element;
+        if (element.empty() || is_folder(part)) {
+            continue;
+        }
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            return "无法创建文件夹 " + part.string() + ": " + std::strerror(errno);
+        }
+    }
+    if (chdir(folder.c_str()) != 0) {
+        return "无法进入文件夹 " + folder.string() + ": " + std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+std::variant<AssetPaths, std::string> settle_install_layout() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return AssetPaths{};
+    }
+    const auto data = installed_data_folder(program);
+    if (!data) {
+        return AssetPaths{};
+    }
+    const char* home = std::getenv("HOME");
+    const std::string passwd_home = usable_base(home) ? "" : passwd_home_folder();
+    const auto folder = user_data_folder(std::getenv("XDG_DATA_HOME"), home, passwd_home.c_str());
+    if (!folder) {
+        return std::string("找不到存放存档和日志的文件夹: HOME 未设置，也没有用户的主文件夹");
+    }
+    if (auto failure = enter_folder(*folder)) {
+        return *failure;
+    }
+    return installed_assets(*data);
+}
