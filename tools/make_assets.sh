@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game's own menu background (pic/bg.png) and background music
-# (music/bg.mp3) from nothing but ImageMagick, sox and lame.
+# Builds the game's own menu background (pic/bg.png), background music
+# (music/bg.mp3) and icon (data/icons/zelmora.svg and its 256-pixel rendering
+# data/icons/zelmora-256.png) from nothing but ImageMagick, sox, lame and rsvg-convert.
 # Every random source is seeded and no timestamps are written, so running the
 # script again gives the same files. It checks what it made and exits non-zero
 # if a picture or a sound is not what the game expects.
@@ -9,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ROOT=$PWD
 
-for tool in convert identify sox soxi lame; do
+for tool in convert identify sox soxi lame rsvg-convert; do
     command -v "$tool" >/dev/null || { echo "make_assets: missing tool: $tool" >&2; exit 1; }
 done
 
@@ -115,6 +116,82 @@ mkdir -p pic music
 make_picture "$TMP/bg.png"
 check_picture "$TMP/bg.png"
 cp "$TMP/bg.png" pic/bg.png
+
+# ------------------------------------------------------------------- icon --
+
+# A patch of the board with a few stones: black has three on a diagonal and white has
+# answered beside them. Written as SVG for the desktop's scalable icon; the PNG is that
+# same drawing rendered by librsvg, as a desktop would render it.
+ICON=256
+ICON_PITCH=44
+ICON_STONE_R=20
+
+make_icon_svg() {
+    local out=$1 lines="" i p
+    for ((i = 0; i < 5; i++)); do
+        p=$((40 + ICON_PITCH * i))
+        lines+="M${p} 16V240M16 ${p}H240"
+    done
+    # Each stone: colour, then the grid point as column and row from the top left line.
+    local stones=(b 1 3  b 2 2  b 3 1  w 2 1  w 3 2)
+    local shadows="" bodies="" c x y
+    for ((i = 0; i < ${#stones[@]}; i += 3)); do
+        c=${stones[i]}
+        x=$((40 + ICON_PITCH * stones[i + 1]))
+        y=$((40 + ICON_PITCH * stones[i + 2]))
+        shadows+="    <circle cx=\"$((x + 3))\" cy=\"$((y + 4))\" r=\"$ICON_STONE_R\"/>"$'\n'
+        bodies+="  <circle cx=\"$x\" cy=\"$y\" r=\"$ICON_STONE_R\" fill=\"url(#$([[ $c == b ]] && echo black || echo white))\"/>"$'\n'
+    done
+    cat >"$out" <<SVG
+<svg xmlns="http://www.w3.org/2000/svg" width="$ICON" height="$ICON" viewBox="0 0 $ICON $ICON">
+  <defs>
+    <linearGradient id="wood" x1="0" y1="0" x2="1" y2="1">
+      <stop offset="0" stop-color="#f7deae"/>
+      <stop offset="1" stop-color="#e0b070"/>
+    </linearGradient>
+    <radialGradient id="black" cx="0.38" cy="0.32" r="0.75">
+      <stop offset="0" stop-color="#6a6a68"/>
+      <stop offset="1" stop-color="#080808"/>
+    </radialGradient>
+    <radialGradient id="white" cx="0.38" cy="0.32" r="0.75">
+      <stop offset="0" stop-color="#ffffff"/>
+      <stop offset="1" stop-color="#c9c6be"/>
+    </radialGradient>
+    <filter id="soft" x="-20%" y="-20%" width="140%" height="140%">
+      <feGaussianBlur stdDeviation="2.5"/>
+    </filter>
+    <clipPath id="patch">
+      <rect x="16" y="16" width="224" height="224" rx="36"/>
+    </clipPath>
+  </defs>
+  <rect x="16" y="20" width="224" height="224" rx="36" fill="#3c230a" opacity="0.35" filter="url(#soft)"/>
+  <rect x="16" y="16" width="224" height="224" rx="36" fill="url(#wood)"/>
+  <path d="$lines" clip-path="url(#patch)" stroke="#5c3a18" stroke-opacity="0.8" stroke-width="4" fill="none"/>
+  <rect x="18" y="18" width="220" height="220" rx="34" fill="none" stroke="#a8743c" stroke-width="4"/>
+  <g fill="#3c230a" opacity="0.45" filter="url(#soft)">
+$shadows  </g>
+$bodies</svg>
+SVG
+}
+
+check_icon() {
+    local file=$1 size
+    size=$(identify -format '%wx%h' "$file") || die "cannot read $file"
+    [[ $size == "${ICON}x${ICON}" ]] || die "$file is $size, expected ${ICON}x${ICON}"
+    # Transparent corners around an opaque board.
+    [[ $(convert "$file" -format '%[fx:p{2,2}.a]' info:) == 0 ]] || die "$file has an opaque corner"
+    [[ $(convert "$file" -format '%[fx:p{128,40}.a]' info:) == 1 ]] || die "$file has a see-through board"
+    echo "make_assets: $file ${size} $(stat -c %s "$file") bytes"
+}
+
+make_icon_svg "$TMP/zelmora.svg"
+rsvg-convert -w $ICON -h $ICON "$TMP/zelmora.svg" -o "$TMP/rendered.png"
+convert "$TMP/rendered.png" -strip -define png:exclude-chunks=date,time -define png:compression-level=9 \
+    "PNG32:$TMP/zelmora-256.png"
+check_icon "$TMP/zelmora-256.png"
+mkdir -p data/icons
+cp "$TMP/zelmora.svg" data/icons/zelmora.svg
+cp "$TMP/zelmora-256.png" data/icons/zelmora-256.png
 
 # ------------------------------------------------------------------ music --
 

@@ -1,0 +1,85 @@
+# The installed game and its Debian package. The command lies in games/ and its data in
+# share/games/zelmora/, where Debian keeps games: at run time the command finds its data as
+# ../share/games/zelmora from its own folder, so these two destinations move with any prefix.
+
+# The component id of the metainfo and the name of the desktop entry: reverse DNS of the domain
+# of the maintainers' address, the only domain the project has.
+set(ZELMORA_APP_ID example.c_seed_ef34ec5f.zelmora)
+set(ZELMORA_MAINTAINER "Zelmora maintainers <maintainers@users.noreply.c-seed-ef34ec5f.example>")
+set(ZELMORA_SCREENSHOT_URL "" CACHE STRING
+  "Web address of a screenshot of the game; when set, the metainfo shows it with a caption")
+
+# The build tree keeps its own program, gobang, which runs relative to its working folder; the
+# installed command is the same program under the game's name.
+add_executable(zelmora index.cpp)
+target_link_libraries(zelmora PRIVATE gobang_lib)
+# Full RELRO, as Debian links its own packages: the game reads what the network sends.
+target_link_options(zelmora PRIVATE -Wl,-z,relro,-z,now)
+
+set(GOBANG_PACKAGE_FILES ${CMAKE_BINARY_DIR}/package-files)
+execute_process(COMMAND date -R -u -d "${GOBANG_RELEASE_DATE}"
+  OUTPUT_VARIABLE ZELMORA_RELEASE_DATE_RFC OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+
+# Writes the metainfo to `output`, with a screenshot when `screenshot_url` is not empty.
+function(zelmora_metainfo output screenshot_url)
+  set(ZELMORA_SCREENSHOTS "")
+  if(screenshot_url)
+    string(CONCAT ZELMORA_SCREENSHOTS
+      "  <screenshots>\n"
+      "    <screenshot type=\"default\">\n"
+      "      <caption>The main menu over the game's own wooden board</caption>\n"
+      "      <caption xml:lang=\"zh_CN\">主菜单</caption>\n"
+      "      <image>${screenshot_url}</image>\n"
+      "    </screenshot>\n"
+      "  </screenshots>\n")
+  endif()
+  configure_file(${CMAKE_SOURCE_DIR}/data/zelmora.metainfo.xml.in ${output} @ONLY)
+endfunction()
+
+zelmora_metainfo(${GOBANG_PACKAGE_FILES}/${ZELMORA_APP_ID}.metainfo.xml "${ZELMORA_SCREENSHOT_URL}")
+# Only for the package check: the same metainfo with a screenshot, so its markup is validated too.
+zelmora_metainfo(${GOBANG_PACKAGE_FILES}/check/with-screenshot.metainfo.xml "https://example.org/zelmora-menu.png")
+
+configure_file(data/zelmora.6.in ${GOBANG_PACKAGE_FILES}/zelmora.6 @ONLY)
+configure_file(data/changelog.in ${GOBANG_PACKAGE_FILES}/changelog @ONLY)
+foreach(document zelmora.6 changelog)
+  # -n leaves out the name and time stamp, so the same input gives the same bytes.
+  execute_process(COMMAND gzip -9 -n -f -k ${GOBANG_PACKAGE_FILES}/${document} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+install(TARGETS zelmora RUNTIME DESTINATION games)
+install(FILES pic/bg.png DESTINATION share/games/zelmora/pic)
+install(FILES music/bg.mp3 DESTINATION share/games/zelmora/music)
+install(FILES data/zelmora.desktop DESTINATION share/applications RENAME ${ZELMORA_APP_ID}.desktop)
+install(FILES data/icons/zelmora.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES data/icons/zelmora-256.png DESTINATION share/icons/hicolor/256x256/apps RENAME zelmora.png)
+install(FILES ${GOBANG_PACKAGE_FILES}/${ZELMORA_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${GOBANG_PACKAGE_FILES}/zelmora.6.gz DESTINATION share/man/man6)
+install(FILES data/copyright ${GOBANG_PACKAGE_FILES}/changelog.gz DESTINATION share/doc/zelmora)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zelmora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Zelmora maintainers")
+set(CPACK_PACKAGE_CONTACT ${ZELMORA_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "five in a row against the computer or on the local network")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Zelmora is five in a row (gobang) on a board of 15 by 15 lines, in one window
+with a Chinese interface. Play black against the computer, which answers every
+move at once, with undo and one saved game; or open a room on the local network
+(TCP port 8888) and let a friend on another computer join it.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The libraries come from dpkg-shlibdeps; the font is found through fontconfig at run time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-wqy-microhei)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+# Packaging installs only what scripts/package.sh has built, not every test and benchmark.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+include(CPack)

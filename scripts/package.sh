@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/zelmora_<version>_<arch>.deb with CPack: the game as the command
+# zelmora, its picture and music, desktop entry, icon, metainfo, manual page and copyright. Copy
+# it to another machine and install it there with: sudo apt install ./zelmora_<version>_<arch>.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target zelmora -j"$(nproc)"
+rm -f build/zelmora_*.deb
+(cd build && cpack -G DEB >/dev/null)
+deb=$(ls build/zelmora_*.deb)
+echo "package: $deb ($(stat -c %s "$deb") bytes)"

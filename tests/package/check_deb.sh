@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Checks the Debian package without installing it: its control fields, its file list and
+# permissions, the unpacked command's version, the desktop entry (desktop-file-validate), the
+# metainfo (appstreamcli validate --no-net) and lintian with no errors (its other tags are shown).
+# Usage: check_deb.sh <zelmora_*.deb> <source-dir> [extra metainfo files to validate...]
+set -euo pipefail
+deb=$(realpath "$1")
+source_dir=$(realpath "$2")
+shift 2
+work=$(mktemp -d "${TMPDIR:-/tmp}/zelmora-deb.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+fail() {
+    echo "FAIL $*"
+    failed=$((failed + 1))
+}
+ok() {
+    echo "ok $*"
+    passed=$((passed + 1))
+}
+# check NAME COMMAND...: one named check; its output is shown when it fails.
+check() {
+    local name=$1
+    shift
+    if "$@" >"$work/check.out" 2>&1; then
+        ok "$name"
+    else
+        fail "$name"
+        cat "$work/check.out"
+    fi
+}
+
+version=$(sed -nE 's/^project\(gobang VERSION ([0-9.]+) .*/\1/p' "$source_dir/CMakeLists.txt")
+app_id=$(sed -nE 's/^set\(ZELMORA_APP_ID ([^ )]+)\)/\1/p' "$source_dir/cmake/Install.cmake")
+arch=$(dpkg --print-architecture)
+
+# ---- control fields
+field() { dpkg-deb -f "$deb" "$1"; }
+fields_ok() {
+    [ "$(basename "$deb")" = "zelmora_${version}_${arch}.deb" ] || { echo "file name $(basename "$deb")"; return 1; }
+    [ "$(field Package)" = zelmora ] || { echo "Package: $(field Package)"; return 1; }
+    [ "$(field Version)" = "$version" ] || { echo "Version: $(field Version), expected $version"; return 1; }
+    [ "$(field Architecture)" = "$arch" ] || { echo "Architecture: $(field Architecture)"; return 1; }
+    [ "$(field Section)" = games ] || { echo "Section: $(field Section)"; return 1; }
+    [ -n "$(field Maintainer)" ] || { echo "no Maintainer"; return 1; }
+    # The font by hand, the libraries from dpkg-shlibdeps.
+    local names needed
+    names=$(field Depends | tr ',' '\n' | awk '{ print $1 }')
+    for needed in fonts-wqy-microhei libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 \
+        libsdl2-gfx-1.0-0 libfontconfig1 libicu72 libstdc++6 libc6; do
+        grep -qxF "$needed" <<<"$names" || { echo "Depends lacks $needed: $(field Depends)"; return 1; }
+    done
+}
+check "control fields (Depends: $(field Depends))" fields_ok
+
+# ---- files, their modes and owners: exactly these, nothing more
+expected_files() {
+    cat <<LIST
+-rwxr-xr-x ./usr/games/zelmora
+-rw-r--r-- ./usr/share/applications/$app_id.desktop
+-rw-r--r-- ./usr/share/doc/zelmora/changelog.gz
+-rw-r--r-- ./usr/share/doc/zelmora/copyright
+-rw-r--r-- ./usr/share/games/zelmora/music/bg.mp3
+-rw-r--r-- ./usr/share/games/zelmora/pic/bg.png
+-rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/zelmora.png
+-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/zelmora.svg
+-rw-r--r-- ./usr/share/man/man6/zelmora.6.gz
+-rw-r--r-- ./usr/share/metainfo/$app_id.metainfo.xml
+LIST
+}
+files_ok() {
+    dpkg-deb -c "$deb" >"$work/contents"
+    awk '$1 !~ /^d/ { print $1, $6 }' "$work/contents" | sort >"$work/files"
+    diff -u <(expected_files | sort) "$work/files" || return 1
+    # Every entry belongs to root, and every folder is drwxr-xr-x.
+    awk '$2 != "root/root" || ($1 ~ /^d/ && $1 != "drwxr-xr-x") { print "bad:", $0; bad = 1 } END { exit bad }' \
+        "$work/contents"
+}
+check "file list, modes and owners" files_ok
+
+dpkg-deb -x "$deb" "$work/root"
+root="$work/root"
+
+version_ok() {
+    [ "$(env -u DISPLAY "$root/usr/games/zelmora" --version)" = "Zelmora $version" ]
+}
+check "the packaged command says its version" version_ok
+
+icon_ok() {
+    [ "$(identify -format '%wx%h %m' "$root/usr/share/icons/hicolor/256x256/apps/zelmora.png")" = "256x256 PNG" ]
+}
+check "256-pixel PNG icon" icon_ok
+
+desktop_ok() {
+    local file="$root/usr/share/applications/$app_id.desktop"
+    desktop-file-validate "$file" || return 1
+    grep -qx "Name=Zelmora" "$file" && grep -qx "GenericName=五子棋" "$file" &&
+        grep -qx "Categories=Game;BoardGame;" "$file" && grep -qx "Exec=zelmora" "$file" &&
+        grep -qx "Icon=zelmora" "$file"
+}
+check "desktop-file-validate" desktop_ok
+
+metainfo_ok() {
+    local file
+    for file in "$root/usr/share/metainfo/$app_id.metainfo.xml" "$@"; do
+        echo "== $file"
+        appstreamcli validate --no-net "$file" || return 1
+    done
+    grep -qF "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
+        "$root/usr/share/metainfo/$app_id.metainfo.xml"
+}
+check "appstreamcli validate --no-net" metainfo_ok "$@"
+
+manual_ok() {
+    local text
+    text=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/zelmora.6.gz" 2>&1) || return 1
+    echo "$text" | head -n 3
+    grep -qF "ZELMORA(6)" <<<"$text" && grep -qF "Zelmora $version" <<<"$text" && ! grep -q "warning" <<<"$text"
+}
+check "manual page" manual_ok
+
+# lintian: errors fail the check; everything else it says is shown.
+lintian_ok() {
+    lintian --fail-on error --display-level ">=pedantic" --display-info --tag-display-limit 0 "$deb"
+}
+if lintian_ok >"$work/lintian.out" 2>&1; then
+    ok "lintian: no errors"
+else
+    fail "lintian reports errors"
+fi
+grep -vE "^N:|running with root privileges" "$work/lintian.out" | sed 's/^/  lintian: /' || true
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
