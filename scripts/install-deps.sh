@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, its tests and its asset tools need.
+# Installs the Debian packages the game needs: by default what building and playing need; with
+# --test also what the test suite, the benchmarks, the package checks and the asset script add.
 # Does nothing when all of them are already present; uses sudo only when not root.
+# Usage: scripts/install-deps.sh [--test]
 set -euo pipefail
 
-PACKAGES=(
+BUILD_AND_PLAY=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-gfx-dev
   libfontconfig-dev libicu-dev nlohmann-json3-dev fonts-wqy-microhei
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool xauth x11-apps imagemagick
-  sox libsox-fmt-mp3 lame
-  clang-14 libclang-rt-14-dev
 )
+TEST=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils x11-apps iproute2 python3
+  imagemagick librsvg2-bin sox libsox-fmt-mp3 lame
+  clang-14 libclang-rt-14-dev
+  dpkg-dev desktop-file-utils appstream lintian man-db
+)
+
+PACKAGES=("${BUILD_AND_PLAY[@]}")
+case "${1:-}" in
+  "") ;;
+  --test) PACKAGES+=("${TEST[@]}") ;;
+  *)
+    echo "install-deps: unknown argument '$1'; usage: $0 [--test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

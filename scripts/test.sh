@@ -1,17 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole suite headless: the plain build (unit,
-# network and end-to-end tests), the same suite under AddressSanitizer + UBSan, the network
-# tests under ThreadSanitizer, and bounded fuzzing runs of the line framer and the save decoder.
+# Installs what is missing (the test set too), builds, and runs the whole suite headless: the
+# plain build (unit, network and end-to-end tests), the Debian package (built, checked without
+# installing it, and its unpacked game played under Xvfb), the same suite under AddressSanitizer
+# + UBSan, the network tests under ThreadSanitizer, and bounded fuzzing runs of the line framer
+# and the save decoder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --test
 
 jobs=$(nproc)
 
 echo "== plain build: every test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGOBANG_WERROR=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGOBANG_WERROR=ON -DGOBANG_TESTS=ON -DGOBANG_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== Debian package: build, check without installing, play the unpacked game"
+./scripts/package.sh
+deb=$(ls build/zelmora_*.deb)
+bash tests/package/check_deb.sh "$deb" . build/package-files/check/with-screenshot.metainfo.xml
+status=0
+bash tests/package/installed_e2e.sh "$deb" . || status=$?
+if [ "$status" -eq 77 ]; then
+  echo "(the unpacked game was not played: skipped)"
+elif [ "$status" -ne 0 ]; then
+  exit "$status"
+fi
 
 echo "== AddressSanitizer + UBSan: unit and network tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGOBANG_SANITIZE=address -DGOBANG_BENCH=OFF -DGOBANG_WERROR=ON >/dev/null
