@@ -155,7 +155,7 @@ deadline=$((SECONDS + 30))
 until grep -qF "背景音乐" "$log" 2>/dev/null || [ $SECONDS -gt $deadline ] || ! kill -0 "$game_pid" 2>/dev/null; do
     sleep 0.05
 done
-# SDL turns SIGTERM into a close request, and the menu then ends the game with status 0.
+# SIGTERM ends the game within a frame, with status 0.
 kill -TERM "$game_pid" 2>/dev/null || true
 status=0
 wait "$game_pid" || status=$?
