@@ -144,6 +144,22 @@ else
     fail "installed, no folder for the files: status $status, stderr '$err', stdout '$out'"
 fi
 
+# HOME unset: the home folder of the account decides. Run as nobody, whose passwd entry names
+# /nonexistent, so the folder cannot be made and nothing is written anywhere on this machine.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && [ "$(getent passwd nobody | cut -d: -f6)" = /nonexistent ]; then
+    chmod 755 "$work"
+    mkdir -m 777 "$work/cwd-nobody"
+    run "$work/cwd-nobody" env -u HOME -u XDG_DATA_HOME setpriv --reuid=nobody --regid=nogroup --clear-groups "$zelmora"
+    if [ "$status" -eq 1 ] && [ "$err" = "zelmora: 无法创建文件夹 /nonexistent: Permission denied" ] &&
+        [ -z "$(ls -A "$work/cwd-nobody")" ] && [ ! -e /nonexistent ]; then
+        ok "installed, HOME unset: the account's home folder"
+    else
+        fail "installed, HOME unset: status $status, stderr '$err'"
+    fi
+else
+    echo "skip installed, HOME unset: needs root, setpriv and the account nobody with home /nonexistent"
+fi
+
 # With SDL's dummy drivers the installed copy gets past the window: its picture and music come
 # from its data folder although the folder it starts in has neither.
 mkdir -p "$work/cwd-dummy"
