@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include "core/command_line.h"
 #include "core/event_log.h"
@@ -12,19 +11,8 @@
 
 int main(int argc, char** argv) {
     // Answered before anything else, so asking for help never opens a window or writes a log.
-    const CommandLine command = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
-    switch (command.action) {
-        case CommandAction::show_help:
-            std::fputs(help_text().c_str(), stdout);
-            return 0;
-        case CommandAction::show_version:
-            std::fputs(version_text().c_str(), stdout);
-            return 0;
-        case CommandAction::refuse:
-            std::fputs(refusal_text(command.refused).c_str(), stderr);
-            return USAGE_ERROR_STATUS;
-        case CommandAction::run_game:
-            break;
+    if (const auto status = answer_command_line(argc, argv)) {
+        return *status;
     }
     // An installed game moves into the user's folder first, so the log and the save land there.
     const auto layout = settle_install_layout();

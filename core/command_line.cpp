@@ -1,7 +1,8 @@
 #include "core/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <optional>
+#include <cstring>
 
 #include "core/version.h"
 
@@ -77,4 +78,21 @@ std::string refusal_text(const std::string& argument) {
         }
     }
     return "zelmora: 无法识别的参数 '" + shown + "'\nTry 'zelmora --help'.\n";
+}
+
+std::optional<int> answer_command_line(int argc, const char* const* argv) {
+    const CommandLine command = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    if (command.action == CommandAction::run_game) {
+        return std::nullopt;
+    }
+    if (command.action == CommandAction::refuse) {
+        std::fputs(refusal_text(command.refused).c_str(), stderr);
+        return USAGE_ERROR_STATUS;
+    }
+    const std::string text = command.action == CommandAction::show_help ? help_text() : version_text();
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "zelmora: 无法写到标准输出: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
 }

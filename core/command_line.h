@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,8 @@ std::string refusal_text(const std::string& argument);
 
 // Exit status for a refused command line, as usual for a usage error.
 inline constexpr int USAGE_ERROR_STATUS = 2;
+
+// Answers the command line of `main`: prints the help, the version or the refusal and gives the
+// exit status, or gives nothing when the game is to start. Output that cannot be written (a
+// full disk, a closed pipe) is reported on standard error with status 1.
+std::optional<int> answer_command_line(int argc, const char* const* argv);

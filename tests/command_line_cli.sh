@@ -90,6 +90,15 @@ else
     fail "--version prints '$out'"
 fi
 
+# An answer that cannot be written is not a success.
+status=0
+(cd "$work" && "$gobang" --help >/dev/full 2>"$work/err") || status=$?
+if [ "$status" -eq 1 ] && grep -qF "zelmora: 无法写到标准输出: No space left on device" "$work/err"; then
+    ok "--help to a full disk fails"
+else
+    fail "--help to a full disk: status $status, stderr '$(cat "$work/err")'"
+fi
+
 # ---- the build tree's copy writes where it starts, whatever XDG_DATA_HOME says
 mkdir -p "$work/tree-cwd"
 run "$work/tree-cwd" env XDG_DATA_HOME="$work/tree-xdg" HOME="$work/tree-home" "$gobang"
