@@ -30,6 +30,7 @@ std::optional<std::filesystem::path> user_data_folder(const char* xdg_data_home,
 std::optional<std::string> enter_folder(const std::filesystem::path& folder);
 
 // Looks at where this program lies. Installed: moves into the user's folder and gives the
-// installed picture and music. Otherwise: gives today's relative paths and changes nothing.
+// installed picture and music. Otherwise: gives the paths relative to the working folder and
+// changes nothing.
 // An error text (for standard error) when the user's folder cannot be had.
 std::variant<AssetPaths, std::string> settle_install_layout();
