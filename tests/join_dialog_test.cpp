@@ -80,8 +80,8 @@ TEST_F(JoinDialogTest, AnEmptyAddressOpensTheInputErrorBoxAndNothingElseHappens)
 }
 
 TEST_F(JoinDialogTest, AnOpenBoxTakesEveryEventAndAfterItsButtonTheFormTakesTheRestOfTheFrame) {
-    const Fd closed = bind_tcp("127.0.0.1", 0, false);  // bound, not listening: refuses
-    const int port = bound_port(closed);
+    const auto closed = LoopbackListener::bound_only();  // refuses
+    const int port = closed.port();
     clear_log();
     const bool returned = run_dialog({
         [](GobangGame&, ScreenId) {
@@ -139,8 +139,8 @@ TEST_F(JoinDialogTest, ThePortTextReadsAsAWholeNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Fd listener = bind_tcp("127.0.0.1", 0);
-        const int port = bound_port(listener);
+        const auto listener = LoopbackListener::open();
+        const int port = listener.port();
         game->popup.reset();
         game->my_name = "玩家";
         clear_log();
@@ -165,16 +165,16 @@ TEST_F(JoinDialogTest, ThePortTextReadsAsAWholeNumber) {
         EXPECT_EQ(chosen, MODE_NET_CLIENT);
         EXPECT_TRUE(game->net->is_running());
         EXPECT_TRUE(log_has("客户端成功连接 127.0.0.1:" + std::to_string(port)));
-        const Fd peer = accept_one(listener);
+        auto peer = listener.accept_one();
         ASSERT_TRUE(peer);
-        EXPECT_EQ(read_line(peer), "name:小明\n");
+        EXPECT_EQ(peer.next_line(), "name:小明");
         game->net->close();
     }
 }
 
 TEST_F(JoinDialogTest, ReturnInABoxConnectsNothingAndAddsNothing) {
-    const Fd listener = bind_tcp("127.0.0.1", 0);
-    const int port = bound_port(listener);
+    const auto listener = LoopbackListener::open();
+    const int port = listener.port();
     clear_log();
     const bool returned = run_dialog({
         [port](GobangGame&, ScreenId) {
@@ -188,22 +188,21 @@ TEST_F(JoinDialogTest, ReturnInABoxConnectsNothingAndAddsNothing) {
             EXPECT_FALSE(g.popup);
             EXPECT_TRUE(log_messages().empty());
             // A connect would already be waiting: start_client returns only once connected.
-            pollfd waiting{listener.get(), POLLIN, 0};
-            EXPECT_EQ(::poll(&waiting, 1, 0), 0);
+            EXPECT_FALSE(listener.connection_waiting());
             push_connect();
         },
     });
     ASSERT_TRUE(returned);
     EXPECT_EQ(chosen, MODE_NET_CLIENT);
     EXPECT_TRUE(log_has(input_line("127.0.0.1", port, "玩家")));
-    const Fd peer = accept_one(listener);
+    auto peer = listener.accept_one();
     ASSERT_TRUE(peer);
-    EXPECT_EQ(read_line(peer), "name:玩家\n");
+    EXPECT_EQ(peer.next_line(), "name:玩家");
 }
 
 TEST_F(JoinDialogTest, EscapeLeavesWithNoModeAndTheNextShowingStartsEmpty) {
-    const Fd listener = bind_tcp("127.0.0.1", 0);
-    const int port = bound_port(listener);
+    const auto listener = LoopbackListener::open();
+    const int port = listener.port();
     clear_log();
     const bool returned = run_dialog({
         [port](GobangGame&, ScreenId) {
@@ -224,13 +223,12 @@ TEST_F(JoinDialogTest, EscapeLeavesWithNoModeAndTheNextShowingStartsEmpty) {
     });
     EXPECT_FALSE(returned_again);
     EXPECT_TRUE(log_messages().empty());
-    pollfd waiting{listener.get(), POLLIN, 0};
-    EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "nothing dialled";
+    EXPECT_FALSE(listener.connection_waiting()) << "nothing dialled";
 }
 
 TEST_F(JoinDialogTest, JoiningFromTheMenuStartsAFreshBoardAsClient) {
-    const Fd listener = bind_tcp("127.0.0.1", 0);
-    const int port = bound_port(listener);
+    const auto listener = LoopbackListener::open();
+    const int port = listener.port();
     game->reset_game();
     ASSERT_TRUE(game->place_piece(7, 7, BLACK_STONE));
     clear_log();
@@ -260,9 +258,9 @@ TEST_F(JoinDialogTest, JoiningFromTheMenuStartsAFreshBoardAsClient) {
                                   "客户端成功连接 127.0.0.1:" + std::to_string(port),
                                   "游戏重置，新对局开始",
                               }));
-    const Fd peer = accept_one(listener);
+    auto peer = listener.accept_one();
     ASSERT_TRUE(peer);
-    EXPECT_EQ(read_line(peer), "name:小明\n");
+    EXPECT_EQ(peer.next_line(), "name:小明");
 }
 
 TEST_F(JoinDialogTest, CloseRequestEndsTheGameWithNoLogLine) {

@@ -1,131 +1,27 @@
 // The board screen in the network modes, driven frame by frame through the real loop, with the
 // opponent played by hand over a loopback socket.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
 #include <utility>
 
 #include "tests/game_driver.h"
+#include "tests/loopback_peer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Only turns a hang into a failure; every wait ends as soon as its result is there.
-constexpr auto DEADLINE = 15s;
-
 constexpr int NEAR = 8;  // pixels from a point's centre: inside a stone, clear of grid lines
-
-// The opponent's end of the connection, driven by hand: a room for the game to join, or a
-// client of the game's room.
-class LoopbackPeer {
-public:
-    explicit LoopbackPeer(int fd) : fd_(fd) {}
-    ~LoopbackPeer() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    LoopbackPeer(const LoopbackPeer&) = delete;
-    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
-
-    static std::unique_ptr<LoopbackPeer> listen_on_free_port(int* port) {
-        auto peer = std::make_unique<LoopbackPeer>(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address = loopback(0);
-        EXPECT_EQ(::bind(peer->fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::listen(peer->fd_, 1), 0);
-        socklen_t length = sizeof address;
-        ::getsockname(peer->fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        *port = ntohs(address.sin_port);
-        return peer;
-    }
-
-    static std::unique_ptr<LoopbackPeer> connect_to(int port) {
-        auto peer = std::make_unique<LoopbackPeer>(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        const sockaddr_in address = loopback(port);
-        EXPECT_EQ(::connect(peer->fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
-            << strerror(errno);
-        return peer;
-    }
-
-    std::unique_ptr<LoopbackPeer> accept_one() const {
-        pollfd p{fd_, POLLIN, 0};
-        EXPECT_EQ(::poll(&p, 1, 15000), 1);
-        return std::make_unique<LoopbackPeer>(::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC));
-    }
-
-    void send(std::string_view text) const {
-        ASSERT_EQ(::send(fd_, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
-    }
-
-    // Half-closes: the game reads the end of the stream, and this side can still read.
-    void finish_sending() const { ::shutdown(fd_, SHUT_WR); }
-
-    int fd() const { return fd_; }
-
-    // The next line the game sent, without its line feed; nothing when none came in time.
-    std::optional<std::string> next_line() {
-        while (pending_.find('\n') == std::string::npos) {
-            if (!read_more()) {
-                return std::nullopt;
-            }
-        }
-        const size_t end_of_line = pending_.find('\n');
-        std::string line = pending_.substr(0, end_of_line);
-        pending_.erase(0, end_of_line + 1);
-        return line;
-    }
-
-    // Everything the game sent after the lines already taken, once it has ended the
-    // connection; nothing when it has not ended it in time.
-    std::optional<std::string> rest_until_end() {
-        while (!ended_) {
-            if (!read_more()) {
-                return std::nullopt;
-            }
-        }
-        return std::exchange(pending_, "");
-    }
-
-private:
-    bool read_more() {
-        const auto end = std::chrono::steady_clock::now() + DEADLINE;
-        while (!ended_ && std::chrono::steady_clock::now() < end) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 100) < 0) {
-                return false;
-            }
-            if (p.revents == 0) {
-                continue;
-            }
-            char buffer[512];
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                ended_ = true;
-                return true;
-            }
-            pending_.append(buffer, static_cast<size_t>(n));
-            return true;
-        }
-        return false;
-    }
-
-    int fd_;
-    std::string pending_;
-    bool ended_ = false;
-};
 
 enum class Role { host, client };
 
@@ -210,10 +106,9 @@ protected:
     // frame on the mode is the host's (the loop reads the mode anew in every frame).
     bool run_board(std::vector<FrameStep> steps) {
         std::vector<FrameStep> way_in;
-        std::shared_ptr<LoopbackPeer> room;
         if (GetParam() == Role::client) {
-            int port = 0;
-            room = LoopbackPeer::listen_on_free_port(&port);
+            auto room = std::make_shared<LoopbackListener>(LoopbackListener::open());
+            const int port = room->port();
             way_in = {
                 [](GobangGame&, ScreenId id) {
                     ASSERT_EQ(id, ScreenId::menu);
@@ -231,7 +126,7 @@ protected:
                     ASSERT_EQ(id, ScreenId::board);
                     ASSERT_EQ(g.mode, MODE_NET_CLIENT);
                     peer = room->accept_one();
-                    ASSERT_EQ(peer->next_line(), "name:玩家");
+                    ASSERT_EQ(peer.next_line(), "name:玩家");
                     EXPECT_TRUE(tip_shows(g, YOUR_TURN));
                 },
             };
@@ -253,7 +148,7 @@ protected:
                     ASSERT_EQ(id, ScreenId::board);
                     ASSERT_TRUE(g.popup);
                     EXPECT_EQ(g.popup->title, "连接成功");
-                    ASSERT_EQ(peer->next_line(), "name:玩家");
+                    ASSERT_EQ(peer.next_line(), "name:玩家");
                     click_popup_button();
                 },
             };
@@ -265,11 +160,11 @@ protected:
     // Sends `text` as the peer and waits until its `lines` have reached the game's queue, so
     // that the next frame's drain handles them.
     void peer_sends(GobangGame& g, std::string_view text, size_t lines = 1) {
-        peer->send(text);
+        peer.send(text);
         ASSERT_TRUE(wait_until([&] { return g.msg_queue->size() >= lines; }));
     }
 
-    std::unique_ptr<LoopbackPeer> peer;
+    LoopbackPeer peer;
 };
 
 }  // namespace
@@ -282,7 +177,7 @@ TEST_P(NetBoardTest, ClickSendsTheMoveAndTheBoardWaitsForTheOpponentsLine) {
             EXPECT_EQ(stone_pixel(g, 3, 4), BLACK);
             EXPECT_TRUE(g.wait_opponent);
             EXPECT_TRUE(tip_shows(g, WAITING));
-            EXPECT_EQ(peer->next_line(), "pos:3:4");
+            EXPECT_EQ(peer.next_line(), "pos:3:4");
             click_point(9, 9);
             click_point(10, 10);
         },
@@ -305,12 +200,12 @@ TEST_P(NetBoardTest, ClickSendsTheMoveAndTheBoardWaitsForTheOpponentsLine) {
         },
         [this](GobangGame& g, ScreenId) {
             EXPECT_EQ(g.board[9][9], BLACK_STONE);
-            EXPECT_EQ(peer->next_line(), "pos:9:9");
+            EXPECT_EQ(peer.next_line(), "pos:9:9");
             click_back_to_menu();
         },
     });
     EXPECT_TRUE(returned);
-    EXPECT_EQ(peer->rest_until_end(), "") << "the ignored presses sent nothing";
+    EXPECT_EQ(peer.rest_until_end(), "") << "the ignored presses sent nothing";
 }
 
 TEST_P(NetBoardTest, OpponentWhoMovesFirstPlaysBlack) {
@@ -327,7 +222,7 @@ TEST_P(NetBoardTest, OpponentWhoMovesFirstPlaysBlack) {
         [this](GobangGame& g, ScreenId) {
             EXPECT_EQ(g.board[11][2], WHITE_STONE);
             EXPECT_EQ(stone_pixel(g, 2, 11), WHITE);
-            EXPECT_EQ(peer->next_line(), "pos:2:11");
+            EXPECT_EQ(peer.next_line(), "pos:2:11");
         },
     });
 }
@@ -336,7 +231,7 @@ TEST_P(NetBoardTest, RestartSendsTheLineLogsItAndFreesTheBoard) {
     const bool returned = run_board({
         [](GobangGame&, ScreenId) { click_point(3, 4); },
         [this](GobangGame& g, ScreenId) {
-            EXPECT_EQ(peer->next_line(), "pos:3:4");
+            EXPECT_EQ(peer.next_line(), "pos:3:4");
             ASSERT_TRUE(g.wait_opponent);
             clear_log();
             click_restart();
@@ -345,25 +240,25 @@ TEST_P(NetBoardTest, RestartSendsTheLineLogsItAndFreesTheBoard) {
             EXPECT_EQ(g.board, Board{});
             EXPECT_FALSE(g.wait_opponent);
             EXPECT_TRUE(tip_shows(g, YOUR_TURN));
-            EXPECT_EQ(peer->next_line(), "restart");
+            EXPECT_EQ(peer.next_line(), "restart");
             EXPECT_EQ(game_log(), (std::vector<std::string>{"游戏重置，新对局开始", "发送重开指令"}));
             click_point(7, 8);
         },
         [this](GobangGame& g, ScreenId) {
             EXPECT_EQ(g.board[8][7], BLACK_STONE);
-            EXPECT_EQ(peer->next_line(), "pos:7:8");
+            EXPECT_EQ(peer.next_line(), "pos:7:8");
             click_back_to_menu();
         },
     });
     EXPECT_TRUE(returned);
-    EXPECT_EQ(peer->rest_until_end(), "");
+    EXPECT_EQ(peer.rest_until_end(), "");
 }
 
 TEST_P(NetBoardTest, ComputerGameButtonsAreNeitherDrawnNorActive) {
     run_board({
         [](GobangGame&, ScreenId) { click_point(7, 7); },
         [this](GobangGame& g, ScreenId) {
-            EXPECT_EQ(peer->next_line(), "pos:7:7");
+            EXPECT_EQ(peer.next_line(), "pos:7:7");
             // Inside "保存棋局", "读取存档" and "悔棋", clear of their labels and of the clock.
             for (const int x : {274, 394, 514}) {
                 EXPECT_EQ(pixel(g, x, 745), BOARD_COLOR) << x;
@@ -387,9 +282,9 @@ TEST_P(NetBoardTest, AfterTheOpponentLeftOnlyRestartFreesTheBoard) {
     const bool returned = run_board({
         [](GobangGame&, ScreenId) { click_point(3, 4); },
         [this](GobangGame& g, ScreenId) {
-            EXPECT_EQ(peer->next_line(), "pos:3:4");
-            peer->send("pos:5:6\n");
-            peer->finish_sending();
+            EXPECT_EQ(peer.next_line(), "pos:3:4");
+            peer.send("pos:5:6\n");
+            peer.finish_sending();
             // The reply, then the worker's "disconnect".
             ASSERT_TRUE(wait_until([&] { return g.msg_queue->size() >= 2; }));
         },
@@ -426,7 +321,7 @@ TEST_P(NetBoardTest, AfterTheOpponentLeftOnlyRestartFreesTheBoard) {
         },
     });
     EXPECT_TRUE(returned);
-    EXPECT_EQ(peer->rest_until_end(), "") << "nothing goes out once the connection has ended";
+    EXPECT_EQ(peer.rest_until_end(), "") << "nothing goes out once the connection has ended";
 }
 
 TEST_P(NetBoardTest, ReturnToMenuClosesTheConnectionAndLeaves) {
@@ -437,7 +332,7 @@ TEST_P(NetBoardTest, ReturnToMenuClosesTheConnectionAndLeaves) {
         },
     });
     EXPECT_TRUE(returned);
-    EXPECT_EQ(peer->rest_until_end(), "");
+    EXPECT_EQ(peer.rest_until_end(), "");
     EXPECT_FALSE(game->net->is_running());
     EXPECT_FALSE(game->net->holds_socket());
     EXPECT_EQ(game->board[4][3], EMPTY);
@@ -448,8 +343,8 @@ TEST_P(NetBoardTest, ReturnToMenuClosesTheConnectionAndLeaves) {
 TEST_P(NetBoardTest, WhatThePeerLeftBehindDoesNotReachTheNextGame) {
     const bool returned = run_board({
         [this](GobangGame& g, ScreenId) {
-            peer->send("pos:5:6\nname:晚到的名字\n");
-            peer->finish_sending();
+            peer.send("pos:5:6\nname:晚到的名字\n");
+            peer.finish_sending();
             // The lines, then the worker's "disconnect", all waiting for the next frame's drain.
             ASSERT_TRUE(wait_until([&] { return g.msg_queue->size() >= 3; }));
             click_back_to_menu();
@@ -544,7 +439,7 @@ TEST_P(NetBoardTest, TenSecondFloodStaysWithinBoundsAndThePlayerCanLeave) {
         each_frame(g, id);
         log_before = std::filesystem::file_size("game_log.txt");
         flood_start = Clock::now();
-        flood = std::thread(flood_body, peer->fd());
+        flood = std::thread(flood_body, peer.fd());
     };
     // Far more frames than the flood can take at the frame cap; the board is left long before.
     std::vector<FrameStep> steps{start};

@@ -2,10 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +17,7 @@
 #include "net/msg_queue.h"
 #include "net/line_framer.h"
 #include "net/network.h"
+#include "tests/loopback_peer.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -87,94 +85,6 @@ bool thread_sleeping(const std::string& name) {
     return found;
 }
 
-// A hand-driven peer on 127.0.0.1, for faults that a NetWork never makes.
-class RawSocket {
-public:
-    explicit RawSocket(int fd = -1) : fd_(fd) {}
-    ~RawSocket() { reset_fd(); }
-    RawSocket(RawSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    RawSocket& operator=(RawSocket&& other) noexcept {
-        reset_fd();
-        fd_ = std::exchange(other.fd_, -1);
-        return *this;
-    }
-
-    int fd() const { return fd_; }
-
-    static RawSocket connect_to(int port) {
-        RawSocket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        const sockaddr_in address = loopback(port);
-        EXPECT_EQ(::connect(s.fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        const int one = 1;
-        ::setsockopt(s.fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        return s;
-    }
-
-    // Bound to 127.0.0.1 on a free port; listening only when asked.
-    static RawSocket bound(bool listening, int* port) {
-        RawSocket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address = loopback(0);
-        EXPECT_EQ(::bind(s.fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        if (listening) {
-            EXPECT_EQ(::listen(s.fd_, 4), 0);
-        }
-        socklen_t length = sizeof address;
-        ::getsockname(s.fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        *port = ntohs(address.sin_port);
-        return s;
-    }
-
-    RawSocket accept_one() const {
-        pollfd p{fd_, POLLIN, 0};
-        EXPECT_EQ(::poll(&p, 1, 15000), 1);
-        return RawSocket(::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC));
-    }
-
-    // Best effort: the receiver may be gone already, which some tests intend.
-    void send_text(std::string_view text) const {
-        size_t sent = 0;
-        while (sent < text.size()) {
-            const ssize_t n = ::send(fd_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) {
-                return;
-            }
-            sent += static_cast<size_t>(n);
-        }
-    }
-
-    // Waits for the other end to finish its side; false on a time-out.
-    bool sees_end_of_stream() const {
-        char buffer[256];
-        while (true) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 15000) != 1) {
-                return false;
-            }
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                return true;
-            }
-        }
-    }
-
-    // Closes with an RST instead of a FIN.
-    void reset_connection() {
-        const linger hard{1, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-        reset_fd();
-    }
-
-private:
-    void reset_fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-    int fd_;
-};
-
 class NetTest : public InTempDir {
 protected:
     void TearDown() override {
@@ -191,20 +101,27 @@ protected:
         EXPECT_EQ(net.listening_port(), 0);
     }
 
+    // Once `net`'s workers are done: they left `left` in the queue after what the test took,
+    // and the manager is idle.
+    void expect_wound_down(NetWork& net, MsgQueue& queue, const std::vector<NetItem>& left = {}) {
+        ASSERT_TRUE(wait_until([&] { return net.active_workers() == 0; }));
+        EXPECT_EQ(drain(queue), left);
+        expect_idle(net);
+    }
+
     // Host on a free port with a raw client that has been accepted.
-    RawSocket host_with_raw_client() {
+    LoopbackPeer host_with_raw_client() {
         host.start_host(0);
         EXPECT_TRUE(host.is_running());
-        RawSocket peer = RawSocket::connect_to(host.listening_port());
+        LoopbackPeer peer = LoopbackPeer::connect_to(host.listening_port());
         EXPECT_EQ(next_item(*host_queue), CONNECTED);
         return peer;
     }
 
     // Client connected to a raw server; gives back the server's side.
-    RawSocket client_with_raw_server(RawSocket& listener) {
-        int port = 0;
-        listener = RawSocket::bound(true, &port);
-        EXPECT_TRUE(client.start_client("127.0.0.1", port));
+    LoopbackPeer client_with_raw_server(LoopbackListener& listener) {
+        listener = LoopbackListener::open();
+        EXPECT_TRUE(client.start_client("127.0.0.1", listener.port()));
         return listener.accept_one();
     }
 
@@ -267,24 +184,22 @@ class PeerLeaves : public NetTest, public ::testing::WithParamInterface<PeerLeav
 
 TEST_P(PeerLeaves, OneDisconnectAndTheManagerIsIdle) {
     const auto& c = GetParam();
-    RawSocket listener;
-    RawSocket peer = c.role == Role::HOST ? host_with_raw_client() : client_with_raw_server(listener);
+    LoopbackListener listener;
+    LoopbackPeer peer = c.role == Role::HOST ? host_with_raw_client() : client_with_raw_server(listener);
     NetWork& net = c.role == Role::HOST ? host : client;
     MsgQueue& queue = c.role == Role::HOST ? *host_queue : *client_queue;
 
-    peer.send_text("pos:1:1\n");
+    peer.send_all("pos:1:1\n");
     EXPECT_EQ(next_item(queue), line("pos:1:1"));
     // Text without its line feed dies with the connection.
-    peer.send_text("pos:2:2");
+    peer.send_all("pos:2:2");
     if (c.ending == Ending::RESET) {
-        peer.reset_connection();
+        peer.reset();
     } else {
-        peer = RawSocket();
+        peer.close();
     }
     EXPECT_EQ(next_item(queue), DISCONNECT);
-    ASSERT_TRUE(wait_until([&] { return net.active_workers() == 0; }));
-    EXPECT_TRUE(drain(queue).empty());
-    expect_idle(net);
+    expect_wound_down(net, queue);
     const auto log = log_messages();
     EXPECT_EQ(count_starting_with(log, "对方断开连接"), 1);
     EXPECT_EQ(count_starting_with(log, "接收消息异常"), 0);
@@ -312,8 +227,8 @@ class LocalClose : public NetTest, public ::testing::WithParamInterface<LocalClo
 
 TEST_P(LocalClose, WakesTheWorkerAndPostsNothing) {
     const auto& c = GetParam();
-    RawSocket listener;
-    RawSocket peer;
+    LoopbackListener listener;
+    LoopbackPeer peer;
     NetWork& net = c.waiting == Waiting::CLIENT_RECV ? client : host;
     MsgQueue& queue = c.waiting == Waiting::CLIENT_RECV ? *client_queue : *host_queue;
     if (c.waiting == Waiting::ACCEPT) {
@@ -325,13 +240,11 @@ TEST_P(LocalClose, WakesTheWorkerAndPostsNothing) {
     }
 
     net.close();
-    if (peer.fd() >= 0) {
+    if (peer) {
         EXPECT_TRUE(peer.sees_end_of_stream());
     }
     // The worker has ended: whatever it was going to post or log is in by now.
-    ASSERT_TRUE(wait_until([&] { return net.active_workers() == 0; }));
-    EXPECT_TRUE(drain(queue).empty());
-    expect_idle(net);
+    expect_wound_down(net, queue);
     net.close();
     expect_idle(net);
     const auto log = log_messages();
@@ -347,9 +260,9 @@ INSTANTIATE_TEST_SUITE_P(Waits, LocalClose,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetTest, ConnectFailuresLogAndStayIdle) {
-    int silent_port = 0;
     // Bound but not listening: connects are refused, and no other program can take the port.
-    const RawSocket bound = RawSocket::bound(false, &silent_port);
+    const auto bound = LoopbackListener::bound_only();
+    const int silent_port = bound.port();
     const struct {
         long long port;
         const char* error;
@@ -370,8 +283,8 @@ TEST_F(NetTest, ConnectFailuresLogAndStayIdle) {
 }
 
 TEST_F(NetTest, RoomThatCannotOpenReportsWhy) {
-    int busy_port = 0;
-    const RawSocket busy = RawSocket::bound(true, &busy_port);
+    const auto busy = LoopbackListener::open();
+    const int busy_port = busy.port();
     const struct {
         int port;
         const char* error;
@@ -414,20 +327,18 @@ TEST_F(NetTest, SendWithoutConnectionDoesNothing) {
 
 TEST_F(NetTest, ClientTimeOutsEndWaitsButNotTheConnection) {
     // A listener whose accept queue is full drops further SYNs, so a connect gets no answer.
-    int full_port = 0;
-    const RawSocket full = RawSocket::bound(false, &full_port);
-    ASSERT_EQ(::listen(full.fd(), 0), 0);
-    const RawSocket queued = RawSocket::connect_to(full_port);
+    const auto full = LoopbackListener::open(0, 0);
+    const int full_port = full.port();
+    const auto queued = LoopbackPeer::connect_to(full_port);
     // Both 3-second time-outs run at once; they are the only slow waits of this file.
     bool connected = true;
     std::thread unanswered([&] { connected = client.start_client("127.0.0.1", full_port); });
 
     auto reader_queue = std::make_shared<MsgQueue>();
     NetWork reader(reader_queue);
-    int port = 0;
-    const RawSocket listener = RawSocket::bound(true, &port);
-    ASSERT_TRUE(reader.start_client("127.0.0.1", port));
-    const RawSocket peer = listener.accept_one();
+    const auto listener = LoopbackListener::open();
+    ASSERT_TRUE(reader.start_client("127.0.0.1", listener.port()));
+    const auto peer = listener.accept_one();
     ASSERT_TRUE(wait_until([] { return count_starting_with(log_messages(), "接收消息异常:") > 0; }));
     unanswered.join();
 
@@ -435,7 +346,7 @@ TEST_F(NetTest, ClientTimeOutsEndWaitsButNotTheConnection) {
     EXPECT_EQ(count_starting_with(log, "接收消息异常:Resource temporarily unavailable"),
               count_starting_with(log, "接收消息异常:"));
     EXPECT_TRUE(reader.is_running());
-    peer.send_text("restart\n");
+    peer.send_all("restart\n");
     EXPECT_EQ(next_item(*reader_queue), line("restart"));
     reader.close();
 
@@ -447,31 +358,29 @@ TEST_F(NetTest, ClientTimeOutsEndWaitsButNotTheConnection) {
 }
 
 TEST_F(NetTest, FailedSendDisconnectsExactlyOnce) {
-    RawSocket peer = host_with_raw_client();
-    peer.reset_connection();
+    LoopbackPeer peer = host_with_raw_client();
+    peer.reset();
     // The send and the receive worker both meet the reset; only one of them may report it.
     ASSERT_TRUE(wait_until([&] {
         host.send_msg("pos:1:1");
         return !host.is_running();
     }));
-    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
-    EXPECT_EQ(drain(*host_queue), std::vector<NetItem>{DISCONNECT});
-    expect_idle(host);
+    expect_wound_down(host, *host_queue, {DISCONNECT});
 }
 
 TEST_F(NetTest, CharacterSplitAcrossWritesArrivesWhole) {
-    RawSocket peer = host_with_raw_client();
-    peer.send_text("name:\xE4");
-    peer.send_text("\xB8\xAD\npos:\xEF\xBC\x91");  // a full-width digit, cut after its first byte
-    peer.send_text(":1\n");
+    LoopbackPeer peer = host_with_raw_client();
+    peer.send_all("name:\xE4");
+    peer.send_all("\xB8\xAD\npos:\xEF\xBC\x91");  // a full-width digit, cut after its first byte
+    peer.send_all(":1\n");
     EXPECT_EQ(next_item(*host_queue), line("name:中"));
     EXPECT_EQ(next_item(*host_queue), line("pos:１:1"));
     EXPECT_EQ(count_starting_with(log_messages(), "接收消息异常"), 0);
 }
 
 TEST_F(NetTest, InvalidLineIsDroppedAndTheConnectionStays) {
-    RawSocket peer = host_with_raw_client();
-    peer.send_text("pos:1:1\nbad\xFF\nrestart\n");
+    LoopbackPeer peer = host_with_raw_client();
+    peer.send_all("pos:1:1\nbad\xFF\nrestart\n");
     EXPECT_EQ(next_item(*host_queue), line("pos:1:1"));
     EXPECT_EQ(next_item(*host_queue), line("restart"));
     EXPECT_EQ(count_starting_with(log_messages(), std::string("接收消息异常:") + LineFramer::INVALID_UTF8_ERROR), 1);
@@ -479,37 +388,35 @@ TEST_F(NetTest, InvalidLineIsDroppedAndTheConnectionStays) {
 }
 
 TEST_F(NetTest, EndlessLineEndsTheConnection) {
-    RawSocket peer = host_with_raw_client();
-    peer.send_text("pos:3:3\n");
-    std::thread sender([&] { peer.send_text(std::string(LineFramer::MAX_LINE_BYTES + 1, 'a')); });
+    LoopbackPeer peer = host_with_raw_client();
+    peer.send_all("pos:3:3\n");
+    std::thread sender([&] { peer.send_all(std::string(LineFramer::MAX_LINE_BYTES + 1, 'a')); });
     EXPECT_EQ(next_item(*host_queue), line("pos:3:3"));
     EXPECT_EQ(next_item(*host_queue), DISCONNECT);
     sender.join();
-    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
-    EXPECT_TRUE(drain(*host_queue).empty());
-    expect_idle(host);
+    expect_wound_down(host, *host_queue);
     const auto log = log_messages();
     EXPECT_EQ(count_starting_with(log, std::string("接收消息异常:") + LineFramer::TOO_LONG_ERROR), 1);
     EXPECT_EQ(count_starting_with(log, "对方断开连接"), 1);
 }
 
 TEST_F(NetTest, NewStartDiscardsWhatTheOldConnectionLeft) {
-    RawSocket old_peer = host_with_raw_client();
-    old_peer.send_text("pos:1:1\n");
+    LoopbackPeer old_peer = host_with_raw_client();
+    old_peer.send_all("pos:1:1\n");
     ASSERT_TRUE(wait_until([&] { return host_queue->size() == 1; }));
     host.close();
-    old_peer = RawSocket();
+    old_peer.close();
 
     host.start_host(0);
-    RawSocket new_peer = RawSocket::connect_to(host.listening_port());
+    LoopbackPeer new_peer = LoopbackPeer::connect_to(host.listening_port());
     EXPECT_EQ(next_item(*host_queue), CONNECTED);
-    new_peer.send_text("pos:2:2\n");
+    new_peer.send_all("pos:2:2\n");
     EXPECT_EQ(next_item(*host_queue), line("pos:2:2"));
 
-    RawSocket listener;
+    LoopbackListener listener;
     client_queue->put(DISCONNECT);
-    RawSocket server = client_with_raw_server(listener);
-    server.send_text("restart\n");
+    LoopbackPeer server = client_with_raw_server(listener);
+    server.send_all("restart\n");
     EXPECT_EQ(next_item(*client_queue), line("restart"));
 }
 
@@ -517,7 +424,7 @@ TEST_F(NetTest, DestroyedWhileWorkersWaitIsSafe) {
     auto queue = std::make_shared<MsgQueue>();
     auto net = std::make_unique<NetWork>(queue);
     net->start_host(0);
-    RawSocket peer = RawSocket::connect_to(net->listening_port());
+    LoopbackPeer peer = LoopbackPeer::connect_to(net->listening_port());
     EXPECT_EQ(next_item(*queue), CONNECTED);
     ASSERT_TRUE(wait_until([] { return thread_sleeping("gobang-recv"); }));
     net.reset();
@@ -564,12 +471,12 @@ TEST_F(NetTest, ManyRoundsOfRacingClosesLeakNoSocket) {
 }
 
 TEST_F(NetTest, LocalCloseEmptiesTheQueueForGood) {
-    RawSocket peer = host_with_raw_client();
-    peer.send_text("pos:1:1\nrestart\n");
+    LoopbackPeer peer = host_with_raw_client();
+    peer.send_all("pos:1:1\nrestart\n");
     ASSERT_TRUE(wait_until([&] { return host_queue->size() == 2; }));
     host.close();
     EXPECT_TRUE(host_queue->empty());
-    peer.send_text("pos:2:2\n");
+    peer.send_all("pos:2:2\n");
     ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
     EXPECT_TRUE(host_queue->empty());
 }
@@ -577,7 +484,7 @@ TEST_F(NetTest, LocalCloseEmptiesTheQueueForGood) {
 // A peer that stops reading fills the socket's buffers; the next send gives up after the
 // time-out and ends the connection, as a failed send does.
 TEST_F(NetTest, HostGivesUpOnAPeerThatNeverReads) {
-    RawSocket peer = host_with_raw_client();
+    LoopbackPeer peer = host_with_raw_client();
     const std::string big(60000, 'x');
     int sends = 0;
     while (host.is_running() && sends < 100000) {
@@ -585,9 +492,7 @@ TEST_F(NetTest, HostGivesUpOnAPeerThatNeverReads) {
         ++sends;
     }
     EXPECT_FALSE(host.is_running()) << "still sending after " << sends << " lines";
-    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
-    EXPECT_EQ(drain(*host_queue), std::vector<NetItem>{DISCONNECT});
-    expect_idle(host);
+    expect_wound_down(host, *host_queue, {DISCONNECT});
     const auto log = log_messages();
     EXPECT_EQ(count_starting_with(log, "发送消息失败:Resource temporarily unavailable"), 1);
     EXPECT_EQ(count_starting_with(log, "对方断开连接"), 0);
@@ -608,7 +513,7 @@ class QueueBound : public NetTest, public ::testing::WithParamInterface<FloodCas
 // the peer, and nothing is lost: every line arrives, in order, once there is room again.
 TEST_P(QueueBound, ReceiveWorkerWaitsForRoomAndLosesNothing) {
     const FloodCase& c = GetParam();
-    RawSocket peer = host_with_raw_client();
+    LoopbackPeer peer = host_with_raw_client();
     const std::string text = std::string(c.line_bytes - 1, 'n');
     const size_t max_items = std::min(MsgQueue::LINE_BOUND, (MsgQueue::BYTE_BOUND - 1) / (c.line_bytes - 1) + 1);
     // Enough to fill the queue and both sockets' buffers (the peer's kept small) over again.
@@ -665,17 +570,15 @@ INSTANTIATE_TEST_SUITE_P(Lines, QueueBound,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetTest, ManyInvalidLinesInARowEndTheConnection) {
-    RawSocket peer = host_with_raw_client();
+    LoopbackPeer peer = host_with_raw_client();
     std::string garbage = "pos:1:1\n";
     for (int i = 0; i <= LineFramer::MAX_INVALID_LINES_IN_A_ROW; ++i) {
         garbage += "\xFF\xFE\n";
     }
-    peer.send_text(garbage + "restart\n");
+    peer.send_all(garbage + "restart\n");
     EXPECT_EQ(next_item(*host_queue), line("pos:1:1"));
     EXPECT_EQ(next_item(*host_queue), DISCONNECT);
-    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
-    EXPECT_TRUE(drain(*host_queue).empty());
-    expect_idle(host);
+    expect_wound_down(host, *host_queue);
     const auto log = log_messages();
     EXPECT_EQ(count_starting_with(log, std::string("接收消息异常:") + LineFramer::TOO_MANY_INVALID_ERROR), 1);
     EXPECT_EQ(count_starting_with(log, "对方断开连接"), 1);
@@ -684,13 +587,13 @@ TEST_F(NetTest, ManyInvalidLinesInARowEndTheConnection) {
 // A peer that mixes invalid lines into valid ones keeps its connection, but what it makes the
 // log say is bounded; when it leaves, one line tells how many were left out.
 TEST_F(NetTest, InvalidLinesOfAFloodAreLoggedWithinBounds) {
-    RawSocket peer = host_with_raw_client();
+    LoopbackPeer peer = host_with_raw_client();
     constexpr int INVALID = 2000;
     std::string stream;
     for (int i = 0; i < INVALID; ++i) {
         stream += "\xFF\npos:1:1\n";
     }
-    peer.send_text(stream);
+    peer.send_all(stream);
     size_t lines = 0;
     ASSERT_TRUE(wait_until([&] {
         while (auto item = host_queue->try_get()) {
@@ -699,7 +602,7 @@ TEST_F(NetTest, InvalidLinesOfAFloodAreLoggedWithinBounds) {
         return lines == static_cast<size_t>(INVALID);
     }));
     EXPECT_TRUE(host.is_running());
-    peer = RawSocket();
+    peer.close();
     EXPECT_EQ(next_item(*host_queue), DISCONNECT);
     ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
 
@@ -720,10 +623,10 @@ TEST_F(NetTest, InvalidLinesOfAFloodAreLoggedWithinBounds) {
 }
 
 TEST_F(NetTest, ClientLooksUpAHostName) {
-    int port = 0;
-    const RawSocket listener = RawSocket::bound(true, &port);
+    const auto listener = LoopbackListener::open();
+    const int port = listener.port();
     ASSERT_TRUE(client.start_client("localhost", port));
-    const RawSocket server = listener.accept_one();
+    const auto server = listener.accept_one();
     EXPECT_EQ(count_starting_with(log_messages(), "客户端成功连接 localhost:" + std::to_string(port)), 1);
 }
 

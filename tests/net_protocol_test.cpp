@@ -1,99 +1,23 @@
 // The match protocol as the UI thread's drain sees it: texts put on the queue, or lines sent by
 // a real peer over loopback, then one handle_network_msg and a look at the game.
-#include <arpa/inet.h>
 #include <dirent.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <semaphore.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
-#include <thread>
-#include <utility>
 
 #include "tests/game_driver.h"
+#include "tests/loopback_peer.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-
-// Only turns a hang into a failure; every wait ends as soon as its result is there.
-constexpr auto DEADLINE = 15s;
-
-// The opponent's end of the connection, driven by hand.
-class LoopbackPeer {
-public:
-    explicit LoopbackPeer(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        const sockaddr_in address = loopback(port);
-        EXPECT_EQ(::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << strerror(errno);
-    }
-    ~LoopbackPeer() { close_fd(); }
-    LoopbackPeer(const LoopbackPeer&) = delete;
-    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
-
-    void send(std::string_view text) const {
-        ASSERT_EQ(::send(fd_, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
-    }
-
-    // The next line the game sent, without its line feed; nothing when none came in time.
-    std::optional<std::string> next_line() {
-        const auto end = std::chrono::steady_clock::now() + DEADLINE;
-        while (pending_.find('\n') == std::string::npos) {
-            pollfd p{fd_, POLLIN, 0};
-            if (std::chrono::steady_clock::now() > end || ::poll(&p, 1, 100) < 0) {
-                return std::nullopt;
-            }
-            if (p.revents == 0) {
-                continue;
-            }
-            char buffer[512];
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                return std::nullopt;
-            }
-            pending_.append(buffer, static_cast<size_t>(n));
-        }
-        const size_t end_of_line = pending_.find('\n');
-        std::string line = pending_.substr(0, end_of_line);
-        pending_.erase(0, end_of_line + 1);
-        return line;
-    }
-
-    int local_port() const {
-        sockaddr_in address{};
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        return ntohs(address.sin_port);
-    }
-
-    // Closes with an RST instead of a FIN.
-    void reset() {
-        const linger hard{1, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-        close_fd();
-    }
-
-private:
-    void close_fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-    int fd_;
-    std::string pending_;
-};
 
 // Whether the kernel still lists a TCP socket with these local and remote ports. A socket that
 // has taken an RST leaves the list, so this tells when a reset has reached the other end.
@@ -255,10 +179,10 @@ struct ProtocolTest : GameTest {
     }
 
     // A room on a free port with a peer that has joined; the arrival waits in the queue.
-    std::unique_ptr<LoopbackPeer> join_room() {
+    LoopbackPeer join_room() {
         game->net->start_host(0);
         EXPECT_TRUE(game->net->is_running()) << game->net->start_error();
-        auto peer = std::make_unique<LoopbackPeer>(game->net->listening_port());
+        LoopbackPeer peer = LoopbackPeer::connect_to(game->net->listening_port());
         EXPECT_TRUE(wait_until([this] { return !game->msg_queue->empty(); }));
         return peer;
     }
@@ -450,7 +374,7 @@ TEST_F(ProtocolTest, LinesThatMatchNoRuleAreIgnoredWithoutATrace) {
 // The host's arrival: the room ends, a new game starts, and this side's own nickname really
 // goes to the peer.
 TEST_F(ProtocolTest, ConnectedResetsOpensTheBoxAndSendsTheOwnName) {
-    const auto peer = join_room();
+    auto peer = join_room();
     start_game({{7, 7, 1}, {6, 6, 2}, {5, 5, 1}});
     game->wait_opponent = true;
     game->in_wait_room = true;
@@ -466,16 +390,16 @@ TEST_F(ProtocolTest, ConnectedResetsOpensTheBoxAndSendsTheOwnName) {
     EXPECT_EQ(game->current, 1);
     EXPECT_FALSE(game->wait_opponent);
     EXPECT_EQ(log_messages(), (std::vector<std::string>{"对手成功加入对局", "游戏重置，新对局开始"}));
-    EXPECT_EQ(peer->next_line(), "name:棋手 甲:1");
+    EXPECT_EQ(peer.next_line(), "name:棋手 甲:1");
     EXPECT_TRUE(game->net->is_running());
 }
 
 // Lines that read like the connection's events, sent over a real connection, change nothing:
 // no box, no reset, no name sent back, and the connection stays up.
 TEST_F(ProtocolTest, PeerCannotForgeTheConnectionsEvents) {
-    const auto peer = join_room();
+    auto peer = join_room();
     game->handle_network_msg();
-    ASSERT_EQ(peer->next_line(), "name:玩家");
+    ASSERT_EQ(peer.next_line(), "name:玩家");
     for (const std::string forged : {"connected", "disconnect"}) {
         start_game({{7, 7, 1}});
         game->popup.reset();
@@ -483,7 +407,7 @@ TEST_F(ProtocolTest, PeerCannotForgeTheConnectionsEvents) {
         game->in_wait_room = true;
         const GameState before = state_of(*game);
         clear_log();
-        peer->send(forged + "\n");
+        peer.send(forged + "\n");
         drain_arrivals();
         EXPECT_EQ(state_of(*game), before) << forged;
         EXPECT_FALSE(game->popup) << forged;
@@ -491,7 +415,7 @@ TEST_F(ProtocolTest, PeerCannotForgeTheConnectionsEvents) {
     }
     EXPECT_TRUE(game->net->is_running());
     game->net->send_msg("pos:1:2");
-    EXPECT_EQ(peer->next_line(), "pos:1:2") << "nothing was sent in answer to the forged lines";
+    EXPECT_EQ(peer.next_line(), "pos:1:2") << "nothing was sent in answer to the forged lines";
 }
 
 TEST_F(ProtocolTest, NameBeforeOrAfterConnectedGivesTheSameGame) {
@@ -583,8 +507,8 @@ TEST_F(ProtocolTest, NameThatCannotBeSentEndsTheSameDrainWithTheDisconnectBox) {
     ThreadHold hold(worker);
     ASSERT_TRUE(hold.holding());
     const int room_port = game->net->listening_port();
-    const int peer_port = peer->local_port();
-    peer->reset();
+    const int peer_port = peer.local_port();
+    peer.reset();
     ASSERT_TRUE(wait_until([&] { return !tcp_socket_listed(room_port, peer_port); }));
     game->in_wait_room = true;
     clear_log();

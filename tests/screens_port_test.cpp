@@ -22,7 +22,7 @@ constexpr Color HOVER{160, 160, 160};
 struct PortTest : ScreenTest {
     void SetUp() override {
         ScreenTest::SetUp();
-        if (!bind_tcp("0.0.0.0", PORT)) {
+        if (!LoopbackListener::try_open(PORT)) {
             GTEST_SKIP() << "port " << PORT << " is taken on this machine";
         }
     }
@@ -84,11 +84,11 @@ TEST_F(PortTest, BackToMenuClosesTheRoomAtOnceAndTheMenuWorksAsBefore) {
             EXPECT_TRUE(g.msg_queue->empty()) << "closing the room empties the queue";
             EXPECT_FALSE(g.net->is_running());
             errno = 0;
-            EXPECT_FALSE(connect_loopback(PORT)) << "the room's port still takes connections";
+            EXPECT_FALSE(LoopbackPeer::try_connect(PORT)) << "the room's port still takes connections";
             EXPECT_EQ(errno, ECONNREFUSED);
             EXPECT_EQ(g.mode, MODE_NET_HOST) << "kept until the next choice";
             // The closed room's accept worker logs its ended wait; let it finish first.
-            ASSERT_TRUE(poll_until([&g] { return g.net->active_workers() == 0; }));
+            ASSERT_TRUE(wait_until([&g] { return g.net->active_workers() == 0; }));
             push_click(360, 250);  // "1.人机对战"
         },
     });
@@ -102,7 +102,7 @@ TEST_F(PortTest, BackToMenuClosesTheRoomAtOnceAndTheMenuWorksAsBefore) {
 }
 
 TEST_F(PortTest, NicknameEditsCountUntilTheOpponentArrivesAndItsArrivalEndsTheRoomInTheDrain) {
-    Fd client;
+    LoopbackPeer client;
     bool board_reached = false;
     run({
             open_room,
@@ -134,10 +134,10 @@ TEST_F(PortTest, NicknameEditsCountUntilTheOpponentArrivesAndItsArrivalEndsTheRo
             [&client](GobangGame& g, ScreenId) {
                 EXPECT_EQ(g.my_name, "小明 2") << "keys while the box is inactive";
                 EXPECT_FALSE(g.wait_name_box->active);
-                client = connect_loopback(PORT);
+                client = LoopbackPeer::try_connect(PORT);
                 ASSERT_TRUE(client) << std::strerror(errno);
                 // Let the accept land before the next frame, so that frame's drain ends the room.
-                EXPECT_TRUE(poll_until([&g] { return !g.msg_queue->empty(); }));
+                EXPECT_TRUE(wait_until([&g] { return !g.msg_queue->empty(); }));
             },
             [&board_reached](GobangGame& g, ScreenId id) {
                 board_reached = true;
@@ -154,7 +154,7 @@ TEST_F(PortTest, NicknameEditsCountUntilTheOpponentArrivesAndItsArrivalEndsTheRo
     EXPECT_EQ(screens, (std::vector<ScreenId>{ScreenId::menu, ScreenId::wait_room, ScreenId::wait_room,
                                               ScreenId::wait_room, ScreenId::wait_room, ScreenId::board}));
     ASSERT_TRUE(client);
-    EXPECT_EQ(read_line(client), "name:小明 2\n");
+    EXPECT_EQ(client.next_line(), "name:小明 2");
 }
 
 TEST_F(PortTest, InTheRoomAnOpenBoxTakesTheBackButtonAndTheCloseRequest) {
@@ -198,15 +198,15 @@ TEST_F(PortTest, QuitSignalInTheRoomEndsTheGameAndShuttingDownFreesThePort) {
                       std::raise(SIGTERM);
                   }});
     });
-    EXPECT_FALSE(bind_tcp("0.0.0.0", PORT)) << "the room stays open until main shuts the game down";
+    EXPECT_FALSE(LoopbackListener::try_open(PORT)) << "the room stays open until main shuts the game down";
     game->close_network();
-    EXPECT_TRUE(bind_tcp("0.0.0.0", PORT)) << "the room's port is free again";
+    EXPECT_TRUE(LoopbackListener::try_open(PORT)) << "the room's port is free again";
     // The closed room's accept worker may log its ended wait after this line.
     EXPECT_TRUE(log_has("收到信号 SIGTERM，程序退出"));
 }
 
 TEST_F(PortTest, ATakenPortShowsAFailureBoxOverTheMenuAndTheMenuWorksAfterwards) {
-    Fd occupier = bind_tcp("0.0.0.0", PORT);
+    LoopbackListener occupier = LoopbackListener::try_open(PORT);
     ASSERT_TRUE(occupier);
     clear_log();
     const bool returned = run_menu({
@@ -231,7 +231,7 @@ TEST_F(PortTest, ATakenPortShowsAFailureBoxOverTheMenuAndTheMenuWorksAfterwards)
         },
         [&occupier](GobangGame& g, ScreenId) {
             EXPECT_FALSE(g.popup);
-            occupier.reset();
+            occupier.close();
             push_click(360, 330);  // the room opens now that the port is free
         },
         [](GobangGame& g, ScreenId id) {
@@ -240,7 +240,7 @@ TEST_F(PortTest, ATakenPortShowsAFailureBoxOverTheMenuAndTheMenuWorksAfterwards)
             push_back_to_menu();
         },
         [](GobangGame& g, ScreenId) {
-            ASSERT_TRUE(poll_until([&g] { return g.net->active_workers() == 0; }));
+            ASSERT_TRUE(wait_until([&g] { return g.net->active_workers() == 0; }));
             push_click(360, 250);
         },
     });
@@ -256,7 +256,7 @@ TEST_F(PortTest, ATakenPortShowsAFailureBoxOverTheMenuAndTheMenuWorksAfterwards)
 }
 
 TEST_F(PortTest, APortTextThatIsNoNumberDialsTheRoomPort) {
-    const Fd listener = bind_tcp("127.0.0.1", PORT);
+    const auto listener = LoopbackListener::try_open(PORT);
     ASSERT_TRUE(listener);
     for (const char* port_text : {"", " ", "abc", "+", "88__88", "8888x"}) {
         SCOPED_TRACE(port_text);
@@ -274,9 +274,9 @@ TEST_F(PortTest, APortTextThatIsNoNumberDialsTheRoomPort) {
         ASSERT_TRUE(returned);
         EXPECT_EQ(chosen, MODE_NET_CLIENT);
         EXPECT_TRUE(log_has(input_line("127.0.0.1", PORT, "玩家")));
-        const Fd peer = accept_one(listener);
+        auto peer = listener.accept_one();
         ASSERT_TRUE(peer);
-        EXPECT_EQ(read_line(peer), "name:玩家\n");
+        EXPECT_EQ(peer.next_line(), "name:玩家");
         game->net->close();
     }
 }

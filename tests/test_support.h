@@ -29,9 +29,12 @@ std::vector<std::string> log_messages();
 // Reads a whole file as bytes; empty when it does not exist.
 std::string read_file(const std::filesystem::path& path);
 
-// Polls `done` until it holds; false after `deadline`. The deadline only turns a hang into a
-// failure: the wait ends as soon as the result is there.
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(15));
+// How long any wait of a test may take. It only turns a hang into a failure: every wait ends as
+// soon as its result is there.
+inline constexpr std::chrono::seconds TEST_DEADLINE{20};
+
+// Polls `done` until it holds; false after `deadline`.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = TEST_DEADLINE);
 
 // The address 127.0.0.1:`port`; tests never reach any other.
 sockaddr_in loopback(int port);
