@@ -5,32 +5,28 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "net/line_framer.h"
+#include "tests/framer_feed.h"
 
 namespace {
 
-LineFramer::FeedResult feed_in_chunks(std::string_view stream, std::string_view chunk_sizes, size_t limit) {
-    LineFramer framer(limit);
-    LineFramer::FeedResult all;
+// Cuts the stream into reads of 1 to 256 bytes taken from the control bytes, cycling; with none,
+// into single bytes.
+std::vector<std::string_view> cut_into_reads(std::string_view stream, std::string_view chunk_sizes) {
+    std::vector<std::string_view> reads;
     size_t next_size = 0;
     while (!stream.empty()) {
-        // Sizes 1 to 256 from the control bytes, cycling; with none, bytes one by one.
         size_t size = 1;
         if (!chunk_sizes.empty()) {
             size = static_cast<unsigned char>(chunk_sizes[next_size++ % chunk_sizes.size()]) + 1u;
         }
         size = std::min(size, stream.size());
-        auto result = framer.feed(stream.substr(0, size));
+        reads.push_back(stream.substr(0, size));
         stream.remove_prefix(size);
-        all.lines.insert(all.lines.end(), result.lines.begin(), result.lines.end());
-        all.errors.insert(all.errors.end(), result.errors.begin(), result.errors.end());
-        if (result.broken) {
-            all.broken = true;
-            break;
-        }
     }
-    return all;
+    return reads;
 }
 
 }  // namespace
@@ -49,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     LineFramer whole_framer(limit);
     const auto whole = whole_framer.feed(stream);
-    const auto chunked = feed_in_chunks(stream, chunk_sizes, limit);
+    LineFramer chunked_framer(limit);
+    const auto chunked = feed_all(chunked_framer, cut_into_reads(stream, chunk_sizes));
     if (chunked.lines != whole.lines || chunked.errors != whole.errors || chunked.broken != whole.broken) {
         std::abort();
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "net/line_framer.h"
+#include "tests/framer_feed.h"
 
 namespace {
 
@@ -21,22 +22,6 @@ struct FramerCase {
 // The reads can be 64 KiB long; a failure names the row instead of printing them.
 void PrintTo(const FramerCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-// Feeds every read in turn and gathers what came out, stopping where the stream broke as a
-// caller does.
-LineFramer::FeedResult feed_all(LineFramer& framer, const std::vector<std::string>& reads) {
-    LineFramer::FeedResult all;
-    for (const auto& read : reads) {
-        auto result = framer.feed(read);
-        all.lines.insert(all.lines.end(), result.lines.begin(), result.lines.end());
-        all.errors.insert(all.errors.end(), result.errors.begin(), result.errors.end());
-        if (result.broken) {
-            all.broken = true;
-            break;
-        }
-    }
-    return all;
 }
 
 const std::string ZHONG = "\xE4\xB8\xAD";  // 中
