@@ -37,19 +37,17 @@ probe=$(realpath -m "${FRAME_PROBE:-$build_dir/bench/libframe_probe.so}")
 [ -x "$peer" ] || e2e_fail "no flood peer at $peer (build the target flood_peer)"
 [ -f "$probe" ] || e2e_fail "no frame probe at $probe (build the target frame_probe)"
 
-PORT=8888
+PORT=$E2E_ROOM_PORT
 # Inside the red "退出游戏" button of the menu, clear of its label; the board shows its own
 # colour there, and no message box reaches down so far.
 MENU_EXIT_PROBE=(230 505)
 
-port_holders() { ss -Htlnp "sport = :$PORT" 2>/dev/null; }
-
 # Waits a while for another program to give the port back; exits 77 when it does not.
 wait_port_free() {
     local deadline=$(($(e2e_now_ms) + 30000))
-    while [ -n "$(port_holders)" ]; do
+    while e2e_port_taken; do
         if [ "$(e2e_now_ms)" -gt "$deadline" ]; then
-            e2e_log "SKIP: port $PORT is held by another program: $(port_holders)"
+            e2e_log "SKIP: port $PORT is held by another program: $(e2e_port_holders)"
             exit 77
         fi
         sleep 0.5
@@ -73,10 +71,7 @@ stop_game() {
     unset "GAME_PID[$name]"
 }
 
-[ -z "$(port_holders)" ] || {
-    e2e_log "SKIP: port $PORT is held by another program: $(port_holders)"
-    exit 77
-}
+e2e_skip_if_port_taken
 e2e_start_xvfb 1024x800x24
 results="$E2E_ROOT/results.txt"
 : >"$results"
@@ -94,7 +89,7 @@ for run in $(seq 1 "$runs"); do
         exit 77
     fi
     # The flood must reach this copy and nothing else that might hold the port.
-    holders=$(port_holders)
+    holders=$(e2e_port_holders)
     if [[ "$holders" != *"pid=${GAME_PID[$name]},"* ]]; then
         e2e_log "SKIP: port $PORT is not held by the copy under test: $holders"
         exit 77

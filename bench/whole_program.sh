@@ -139,9 +139,8 @@ idle_cpu() {
 
 status_kb() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
 
-port_free() { [ -z "$(ss -Htln 'sport = :8888' 2>/dev/null)" ]; }
-
-e2e_start_xvfb 1460x800x24
+# Wide enough for the two copies of the last measurement.
+e2e_start_xvfb "$E2E_TWO_COPIES_GEOMETRY"
 declare -a first_ms=() cpu_menu=() cpu_room=() cpu_board=() rss_kb=() hwm_kb=() click_ms=()
 
 for run in $(seq 1 "$runs"); do
@@ -160,7 +159,7 @@ for run in $(seq 1 "$runs"); do
     cpu_menu+=("$(idle_cpu "$name")")
 
     room=n/a
-    if port_free; then
+    if ! e2e_port_taken; then
         e2e_click "$name" "${MENU_HOST[@]}"
         e2e_wait_log "$name" "服务端启动 IP:"
         e2e_wait_pixel "$name" 200 378 "$GRAY_RGB" "the waiting room"
@@ -186,15 +185,8 @@ for run in $(seq 1 "$runs"); do
         "board ${cpu_board[-1]} %, RSS ${rss_kb[-1]} kB"
 done
 
-if port_free; then
-    e2e_start_game A
-    e2e_find_window A
-    e2e_place_window A 0 0
-    e2e_start_game B
-    e2e_find_window B
-    e2e_place_window B 740 0
-    e2e_wait_pixel A "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
-    e2e_wait_pixel B "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+if ! e2e_port_taken; then
+    e2e_start_two_copies
     e2e_click A "${MENU_HOST[@]}"
     e2e_wait_log A "服务端启动 IP:"
     e2e_click B "${MENU_JOIN[@]}"

@@ -14,6 +14,7 @@ if ! command -v "$CXX" >/dev/null 2>&1; then
   exit 0
 fi
 
+# shellcheck disable=SC2054  # the commas belong to -fsanitize, not to the array
 FLAGS=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$ROOT")
 
 mkdir -p "$OUT/corpus" "$OUT/save-corpus"

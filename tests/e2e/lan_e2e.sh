@@ -10,30 +10,15 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 
-port_taken() { [ -n "$(ss -Htln 'sport = :8888' 2>/dev/null)" ]; }
-if port_taken; then
-    echo "SKIP: TCP port 8888 is in use on this machine; a room cannot be opened"
-    exit 77
-fi
-
-# Wide enough for both windows side by side: a click must reach the window it is meant for, and a
-# covered window would lose the pixels the script looks at.
-e2e_start_xvfb 1460x800x24
-e2e_start_game A
-e2e_find_window A
-e2e_place_window A 0 0
-e2e_start_game B
-e2e_find_window B
-e2e_place_window B 740 0
-e2e_wait_pixel A "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
-e2e_wait_pixel B "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+e2e_skip_if_port_taken
+e2e_start_two_copies
 e2e_shot A lan_menu
 
 # A opens the room.
 e2e_click A "${MENU_HOST[@]}"
 e2e_wait_until "the room to open or fail" eval 'e2e_log_has A "服务端启动" || e2e_log_has A "服务端启动失败"'
 if e2e_log_has A "服务端启动失败"; then
-    if port_taken; then
+    if e2e_port_taken; then
         echo "SKIP: TCP port 8888 was taken while the room opened"
         exit 77
     fi

@@ -124,6 +124,49 @@ e2e_start_xvfb() {
     e2e_fail "no free X display between :90 and :140"
 }
 
+# Wide enough for two windows side by side: a click must reach the window it is meant for, and a
+# covered window would lose the pixels the script looks at.
+E2E_TWO_COPIES_GEOMETRY=1460x800x24
+
+# e2e_start_two_copies: starts copies A and B, places their windows side by side and waits for
+# both menus. Starts a wide Xvfb first unless the script has one running already.
+e2e_start_two_copies() {
+    if [ -z "$E2E_XVFB_PID" ]; then
+        e2e_start_xvfb "$E2E_TWO_COPIES_GEOMETRY"
+    fi
+    e2e_start_game A
+    e2e_find_window A
+    e2e_place_window A 0 0
+    e2e_start_game B
+    e2e_find_window B
+    e2e_place_window B 740 0
+    e2e_wait_pixel A "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+    e2e_wait_pixel B "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+}
+
+# The fixed port on which every room opens.
+E2E_ROOM_PORT=8888
+
+# e2e_port_holders: the listeners on the room's port with their processes; empty when it is free.
+e2e_port_holders() {
+    ss -Htlnp "sport = :$E2E_ROOM_PORT" 2>/dev/null
+}
+
+e2e_port_taken() {
+    [ -n "$(e2e_port_holders)" ]
+}
+
+# e2e_skip_if_port_taken: ends the script as skipped (status 77) when something holds the room's
+# port, since no room could open.
+e2e_skip_if_port_taken() {
+    local holders
+    holders=$(e2e_port_holders)
+    if [ -n "$holders" ]; then
+        echo "SKIP: TCP port $E2E_ROOM_PORT is in use on this machine; a room cannot be opened: $holders"
+        exit 77
+    fi
+}
+
 # e2e_start_game NAME: starts a copy of the program in its own fresh working folder, with the
 # repository's pictures and music, and records its folder and process id.
 e2e_start_game() {

@@ -9,11 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 
-port_taken() { [ -n "$(ss -Htln 'sport = :8888' 2>/dev/null)" ]; }
-if port_taken; then
-    echo "SKIP: TCP port 8888 is in use on this machine; a room cannot be opened"
-    exit 77
-fi
+e2e_skip_if_port_taken
 e2e_start_xvfb
 
 # expect_signal_ends NAME: sends SIGTERM and checks the way the copy ended.
@@ -45,8 +41,8 @@ if e2e_log_has room "服务端启动失败"; then
     echo "SKIP: TCP port 8888 was taken while the room opened"
     exit 77
 fi
-port_taken || e2e_fail "the room does not listen on 8888"
+e2e_port_taken || e2e_fail "the room does not listen on 8888"
 expect_signal_ends room
-! port_taken || e2e_fail "port 8888 still taken after the game ended"
+! e2e_port_taken || e2e_fail "port 8888 still taken after the game ended"
 e2e_log "ok open room"
 echo "quit signal: passed"
