@@ -197,7 +197,22 @@ TEST_F(UndoTest, RefusalsComeInOrderAndChangeNothing) {
     }
 }
 
-using SaveLoadTest = GameTest;
+struct SaveLoadTest : GameTest {
+    // Loads the save file over the game as it stands, expecting a refusal: not one field
+    // changes, the damaged-save box opens, and what the load logged is given back.
+    std::vector<std::string> load_refused(const std::string& name) {
+        const Snapshot before = snapshot(*game);
+        clear_log();
+        game->load_board();
+        EXPECT_EQ(snapshot(*game), before) << name;
+        EXPECT_TRUE(game->popup) << name;
+        if (game->popup) {
+            EXPECT_EQ(game->popup->title, "失败") << name;
+            EXPECT_EQ(game->popup->content, "存档读取损坏") << name;
+        }
+        return log_messages();
+    }
+};
 
 TEST_F(SaveLoadTest, SaveThenPlayOnThenLoadRestoresThePosition) {
     game->mode = MODE_AI;
@@ -281,14 +296,7 @@ TEST_F(SaveLoadTest, DamagedFilesChangeNothingAtAll) {
         place_all(*game, {{1, 2, 1}, {3, 4, 2}, {5, 6, 1}});
         game->popup.reset();
         std::ofstream(SAVE_FILE, std::ios::binary) << c.text;
-        const Snapshot before = snapshot(*game);
-        clear_log();
-        game->load_board();
-        EXPECT_EQ(snapshot(*game), before) << c.name;
-        ASSERT_TRUE(game->popup) << c.name;
-        EXPECT_EQ(game->popup->title, "失败") << c.name;
-        EXPECT_EQ(game->popup->content, "存档读取损坏") << c.name;
-        const auto messages = log_messages();
+        const auto messages = load_refused(c.name);
         ASSERT_EQ(messages.size(), 1u) << c.name;
         EXPECT_EQ(messages[0].rfind("读取存档失败:", 0), 0u) << c.name << ": " << messages[0];
     }
@@ -326,16 +334,7 @@ TEST_F(SaveLoadTest, FilesThatAreNotSmallRegularFilesAreRefusedUnreadAndChangeNo
         game->popup.reset();
         std::filesystem::remove_all(SAVE_FILE);
         c.make_save();
-        const Snapshot before = snapshot(*game);
-        clear_log();
-
-        game->load_board();
-
-        EXPECT_EQ(snapshot(*game), before) << c.name;
-        ASSERT_TRUE(game->popup) << c.name;
-        EXPECT_EQ(game->popup->title, "失败") << c.name;
-        EXPECT_EQ(game->popup->content, "存档读取损坏") << c.name;
-        EXPECT_EQ(log_messages(), std::vector<std::string>{"读取存档失败:" + c.reason}) << c.name;
+        EXPECT_EQ(load_refused(c.name), std::vector<std::string>{"读取存档失败:" + c.reason}) << c.name;
     }
 }
 

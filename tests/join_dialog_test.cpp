@@ -165,9 +165,7 @@ TEST_F(JoinDialogTest, ThePortTextReadsAsAWholeNumber) {
         EXPECT_EQ(chosen, MODE_NET_CLIENT);
         EXPECT_TRUE(game->net->is_running());
         EXPECT_TRUE(log_has("客户端成功连接 127.0.0.1:" + std::to_string(port)));
-        auto peer = listener.accept_one();
-        ASSERT_TRUE(peer);
-        EXPECT_EQ(peer.next_line(), "name:小明");
+        const auto peer = expect_greeted_as(listener, "小明");
         game->net->close();
     }
 }
@@ -195,9 +193,7 @@ TEST_F(JoinDialogTest, ReturnInABoxConnectsNothingAndAddsNothing) {
     ASSERT_TRUE(returned);
     EXPECT_EQ(chosen, MODE_NET_CLIENT);
     EXPECT_TRUE(log_has(input_line("127.0.0.1", port, "玩家")));
-    auto peer = listener.accept_one();
-    ASSERT_TRUE(peer);
-    EXPECT_EQ(peer.next_line(), "name:玩家");
+    const auto peer = expect_greeted_as(listener, "玩家");
 }
 
 TEST_F(JoinDialogTest, EscapeLeavesWithNoModeAndTheNextShowingStartsEmpty) {
@@ -258,9 +254,7 @@ TEST_F(JoinDialogTest, JoiningFromTheMenuStartsAFreshBoardAsClient) {
                                   "客户端成功连接 127.0.0.1:" + std::to_string(port),
                                   "游戏重置，新对局开始",
                               }));
-    auto peer = listener.accept_one();
-    ASSERT_TRUE(peer);
-    EXPECT_EQ(peer.next_line(), "name:小明");
+    const auto peer = expect_greeted_as(listener, "小明");
 }
 
 TEST_F(JoinDialogTest, CloseRequestEndsTheGameWithNoLogLine) {

@@ -387,19 +387,6 @@ TEST_F(NetTest, InvalidLineIsDroppedAndTheConnectionStays) {
     EXPECT_TRUE(host.is_running());
 }
 
-TEST_F(NetTest, EndlessLineEndsTheConnection) {
-    LoopbackPeer peer = host_with_raw_client();
-    peer.send_all("pos:3:3\n");
-    std::thread sender([&] { peer.send_all(std::string(LineFramer::MAX_LINE_BYTES + 1, 'a')); });
-    EXPECT_EQ(next_item(*host_queue), line("pos:3:3"));
-    EXPECT_EQ(next_item(*host_queue), DISCONNECT);
-    sender.join();
-    expect_wound_down(host, *host_queue);
-    const auto log = log_messages();
-    EXPECT_EQ(count_starting_with(log, std::string("接收消息异常:") + LineFramer::TOO_LONG_ERROR), 1);
-    EXPECT_EQ(count_starting_with(log, "对方断开连接"), 1);
-}
-
 TEST_F(NetTest, NewStartDiscardsWhatTheOldConnectionLeft) {
     LoopbackPeer old_peer = host_with_raw_client();
     old_peer.send_all("pos:1:1\n");
@@ -569,20 +556,51 @@ INSTANTIATE_TEST_SUITE_P(Lines, QueueBound,
                                            FloodCase{"LongLinesMeetTheByteBound", 60000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(NetTest, ManyInvalidLinesInARowEndTheConnection) {
-    LoopbackPeer peer = host_with_raw_client();
-    std::string garbage = "pos:1:1\n";
-    for (int i = 0; i <= LineFramer::MAX_INVALID_LINES_IN_A_ROW; ++i) {
-        garbage += "\xFF\xFE\n";
+std::string invalid_lines_in_a_row(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        lines += "\xFF\xFE\n";
     }
-    peer.send_all(garbage + "restart\n");
+    return lines;
+}
+
+struct BreakCase {
+    const char* name;
+    std::string stream;  // after a good line "pos:1:1"
+    const char* error;
+};
+
+void PrintTo(const BreakCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StreamBreak : public NetTest, public ::testing::WithParamInterface<BreakCase> {};
+
+// What the framer cannot take ends the connection: the line before it still arrives, then one
+// disconnect, and the log names the cause once.
+TEST_P(StreamBreak, EndsTheConnection) {
+    const BreakCase& c = GetParam();
+    LoopbackPeer peer = host_with_raw_client();
+    peer.send_all("pos:1:1\n");
+    // In its own thread: the host stops reading partway, and the rest may not fit the buffers.
+    std::thread sender([&] { peer.send_all(c.stream); });
     EXPECT_EQ(next_item(*host_queue), line("pos:1:1"));
     EXPECT_EQ(next_item(*host_queue), DISCONNECT);
+    sender.join();
     expect_wound_down(host, *host_queue);
     const auto log = log_messages();
-    EXPECT_EQ(count_starting_with(log, std::string("接收消息异常:") + LineFramer::TOO_MANY_INVALID_ERROR), 1);
+    EXPECT_EQ(count_starting_with(log, std::string("接收消息异常:") + c.error), 1);
     EXPECT_EQ(count_starting_with(log, "对方断开连接"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, StreamBreak,
+    ::testing::Values(BreakCase{"EndlessLine", std::string(LineFramer::MAX_LINE_BYTES + 1, 'a'),
+                                LineFramer::TOO_LONG_ERROR},
+                      BreakCase{"ManyInvalidLinesInARow",
+                                invalid_lines_in_a_row(LineFramer::MAX_INVALID_LINES_IN_A_ROW + 1) + "restart\n",
+                                LineFramer::TOO_MANY_INVALID_ERROR}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A peer that mixes invalid lines into valid ones keeps its connection, but what it makes the
 // log say is bounded; when it leaves, one line tells how many were left out.

@@ -55,6 +55,16 @@ inline std::string input_line(const std::string& ip, long long port, const std::
     return "客户端输入 IP:" + ip + " PORT:" + std::to_string(port) + " NAME:" + name;
 }
 
+// Accepts the connection the game made to `room` and checks that the game greets with the
+// nickname `name`. The room's side is given back: the connection lasts while the caller keeps it.
+inline LoopbackPeer expect_greeted_as(const LoopbackListener& room, const std::string& name) {
+    LoopbackPeer peer = room.accept_one();
+    if (peer) {
+        EXPECT_EQ(peer.next_line(), "name:" + name);
+    }
+    return peer;
+}
+
 // Frames to wait for something the game does by itself (half a minute at the frame cap); a
 // script gives up only when they run out.
 inline constexpr size_t PATIENT_FRAMES = 1800;

@@ -274,9 +274,7 @@ TEST_F(PortTest, APortTextThatIsNoNumberDialsTheRoomPort) {
         ASSERT_TRUE(returned);
         EXPECT_EQ(chosen, MODE_NET_CLIENT);
         EXPECT_TRUE(log_has(input_line("127.0.0.1", PORT, "玩家")));
-        auto peer = listener.accept_one();
-        ASSERT_TRUE(peer);
-        EXPECT_EQ(peer.next_line(), "name:玩家");
+        const auto peer = expect_greeted_as(listener, "玩家");
         game->net->close();
     }
 }
