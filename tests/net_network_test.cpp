@@ -22,7 +22,9 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+// For the waits that cover bulk work (hundreds of connections, megabytes of lines), which take
+// long under the sanitizers.
+constexpr auto BULK_DEADLINE = 3 * TEST_DEADLINE;
 
 std::optional<NetItem> next_item(MsgQueue& queue) {
     std::optional<NetItem> item;
@@ -453,7 +455,7 @@ TEST_F(NetTest, ManyRoundsOfRacingClosesLeakNoSocket) {
             }
         }
     }
-    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0 && client.active_workers() == 0; }, 60s));
+    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0 && client.active_workers() == 0; }, BULK_DEADLINE));
     EXPECT_TRUE(wait_until([&] { return open_fd_count() == fds_before; })) << open_fd_count() << " vs " << fds_before;
 }
 
@@ -544,7 +546,7 @@ TEST_P(QueueBound, ReceiveWorkerWaitsForRoomAndLosesNothing) {
             }
             return received == total;
         },
-        60s));
+        BULK_DEADLINE));
     EXPECT_TRUE(peer_was_held);
     EXPECT_TRUE(in_order);
     EXPECT_LE(host_queue->peak_size(), max_items + 1) << "the bound, and the connected event";
