@@ -6,14 +6,12 @@
 // game puts on the wire. Every wait is bounded by TEST_DEADLINE and ends as soon as its result is
 // there.
 
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
