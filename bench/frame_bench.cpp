@@ -59,6 +59,31 @@ void BM_BoardFrameUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardFrameUnchanged)->Unit(benchmark::kMicrosecond);
 
+// A frame that changes little, as most frames of a game do: one stone comes or goes and the
+// clock line's step count with it. Run it under Xvfb (SDL_VIDEODRIVER=x11) to include what
+// sending the frame to the window server costs; the dummy driver sends nothing.
+void BM_BoardFrameOneStoneAndClock(benchmark::State& state) {
+    GobangGame& game = game_with_stones();
+    int x = 0;
+    int y = 0;
+    while (game.board[y][x] != EMPTY) {
+        x = (x + 1) % BOARD_SIZE;
+        y += x == 0 ? 1 : 0;
+    }
+    const int steps = game.step_count;
+    bool stone = false;
+    for (auto _ : state) {
+        stone = !stone;
+        game.board[y][x] = stone ? BLACK_STONE : EMPTY;
+        game.step_count = steps + (stone ? 1 : 0);
+        game.draw_board();
+        game.present_frame();
+    }
+    game.board[y][x] = EMPTY;
+    game.step_count = steps;
+}
+BENCHMARK(BM_BoardFrameOneStoneAndClock)->Unit(benchmark::kMicrosecond);
+
 // One frame's share of a flood: a full slice of a peer's mixed lines, handled by the drain. Past
 // the first second, their log lines are only counted.
 void BM_DrainOneFrameOfAFlood(benchmark::State& state) {
