@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -96,27 +95,94 @@ void blit(SDL_Surface* source, SDL_Surface* target, int x, int y) {
 
 }  // namespace
 
+namespace draw {
+
+namespace {
+
+struct Rgb {
+    Color color;
+};
+
+std::ostream& operator<<(std::ostream& out, Rgb c) {
+    return out << "rgb(" << int(c.color.r) << ", " << int(c.color.g) << ", " << int(c.color.b) << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+    return out << "{" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << "}";
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const Fill& call) {
+    return out << "Fill{" << Rgb{call.color} << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const FillRect& call) {
+    return out << "FillRect{" << call.rect << ", " << Rgb{call.color} << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const FillRounded& call) {
+    return out << "FillRounded{" << call.rect << ", r " << call.radius << ", " << Rgb{call.color} << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const Outline& call) {
+    return out << "Outline{" << call.rect << ", t " << call.thickness << ", r " << call.radius << ", "
+               << Rgb{call.color} << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const HLine& call) {
+    return out << "HLine{" << call.x1 << ".." << call.x2 << ", y " << call.y << ", " << Rgb{call.color} << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const VLine& call) {
+    return out << "VLine{x " << call.x << ", " << call.y1 << ".." << call.y2 << ", " << Rgb{call.color} << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const Disc& call) {
+    return out << "Disc{(" << call.cx << ", " << call.cy << "), r " << call.r << ", " << Rgb{call.color} << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const Circle& call) {
+    return out << "Circle{(" << call.cx << ", " << call.cy << "), r " << call.r << ", " << Rgb{call.color} << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const Image& call) {
+    return out << "Image{" << static_cast<const void*>(call.picture) << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const Text& call) {
+    return out << "Text{font " << static_cast<const void*>(call.font) << ", \"" << call.text << "\", (" << call.x
+               << ", " << call.y << "), " << Rgb{call.color} << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const Call& call) {
+    std::visit([&out](const auto& c) { out << c; }, call);
+    return out;
+}
+
+}  // namespace draw
+
 Canvas::Canvas(SDL_Surface* target) : target_(target) {}
 
 Uint32 Canvas::map(Color color) const {
     return SDL_MapRGB(target_->format, color.r, color.g, color.b);
 }
 
-void Canvas::now_fill(Color color) {
-    SDL_FillRect(target_, nullptr, map(color));
+void Canvas::paint(const draw::Fill& call) {
+    SDL_FillRect(target_, nullptr, map(call.color));
 }
 
-void Canvas::now_fill_rect(const Rect& rect, Color color) {
-    const SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
-    SDL_FillRect(target_, &r, map(color));
+void Canvas::paint(const draw::FillRect& call) {
+    const SDL_Rect r{call.rect.x, call.rect.y, call.rect.w, call.rect.h};
+    SDL_FillRect(target_, &r, map(call.color));
 }
 
-void Canvas::now_hline(int x1, int x2, int y, Color color) {
-    now_fill_rect(Rect{std::min(x1, x2), y, std::abs(x2 - x1) + 1, 1}, color);
+void Canvas::paint(const draw::HLine& call) {
+    paint(draw::FillRect{Rect{std::min(call.x1, call.x2), call.y, std::abs(call.x2 - call.x1) + 1, 1}, call.color});
 }
 
-void Canvas::now_vline(int x, int y1, int y2, Color color) {
-    now_fill_rect(Rect{x, std::min(y1, y2), 1, std::abs(y2 - y1) + 1}, color);
+void Canvas::paint(const draw::VLine& call) {
+    paint(draw::FillRect{Rect{call.x, std::min(call.y1, call.y2), 1, std::abs(call.y2 - call.y1) + 1}, call.color});
 }
 
 std::string Canvas::shape_key(int w, int h, int radius, int thickness, Color color) {
@@ -125,8 +191,8 @@ std::string Canvas::shape_key(int w, int h, int radius, int thickness, Color col
            std::to_string(color.b);
 }
 
-void Canvas::stamp(const std::string& key, int x, int y, int w, int h,
-                   const std::function<void(SDL_Renderer*)>& paint) {
+template <typename Paint>
+void Canvas::stamp(const std::string& key, int x, int y, int w, int h, const Paint& paint) {
     if (w <= 0 || h <= 0) {
         return;
     }
@@ -156,9 +222,11 @@ void Canvas::stamp(const std::string& key, int x, int y, int w, int h,
     blit(it->second.get(), target_, x, y);
 }
 
-void Canvas::now_fill_rounded(const Rect& rect, int radius, Color color) {
+void Canvas::paint(const draw::FillRounded& call) {
+    const Rect& rect = call.rect;
+    const Color color = call.color;
     // A radius over half the height makes the library paint outside the box.
-    radius = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
+    const int radius = std::clamp(call.radius, 0, std::min(rect.w, rect.h) / 2);
     stamp("box " + shape_key(rect.w, rect.h, radius, 0, color), rect.x, rect.y, rect.w, rect.h,
           [&](SDL_Renderer* painter) {
               roundedBoxRGBA(painter, 0, 0, static_cast<Sint16>(rect.w - 1), static_cast<Sint16>(rect.h - 1),
@@ -166,7 +234,11 @@ void Canvas::now_fill_rounded(const Rect& rect, int radius, Color color) {
           });
 }
 
-void Canvas::now_outline(const Rect& rect, int thickness, int radius, Color color) {
+void Canvas::paint(const draw::Outline& call) {
+    const Rect& rect = call.rect;
+    const int thickness = call.thickness;
+    const int radius = call.radius;
+    const Color color = call.color;
     stamp("outline " + shape_key(rect.w, rect.h, radius, thickness, color), rect.x, rect.y, rect.w, rect.h,
           [&](SDL_Renderer* painter) {
               if (radius > 0) {
@@ -197,7 +269,7 @@ void Canvas::now_outline(const Rect& rect, int thickness, int radius, Color colo
           });
 }
 
-void Canvas::draw_circle(int cx, int cy, int r, Color color, bool filled) {
+void Canvas::paint_circle(int cx, int cy, int r, Color color, bool filled) {
     stamp((filled ? "disc " : "circle ") + shape_key(r, r, r, 1, color), cx - r, cy - r, 2 * r + 1, 2 * r + 1,
           [&](SDL_Renderer* painter) {
               const auto c = static_cast<Sint16>(r);
@@ -209,9 +281,17 @@ void Canvas::draw_circle(int cx, int cy, int r, Color color, bool filled) {
           });
 }
 
-void Canvas::now_image(SDL_Surface* picture) {
-    if (picture != nullptr) {
-        blit(picture, target_, 0, 0);
+void Canvas::paint(const draw::Disc& call) {
+    paint_circle(call.cx, call.cy, call.r, call.color, true);
+}
+
+void Canvas::paint(const draw::Circle& call) {
+    paint_circle(call.cx, call.cy, call.r, call.color, false);
+}
+
+void Canvas::paint(const draw::Image& call) {
+    if (call.picture != nullptr) {
+        blit(call.picture, target_, 0, 0);
     }
 }
 
@@ -280,92 +360,73 @@ const SDL_Surface* Canvas::render_text(TTF_Font* font, std::string_view text, Co
     return text_cache_.emplace(std::move(key), std::move(surface)).first->second.get();
 }
 
-void Canvas::now_text(TTF_Font* font, const std::string& text, int x, int y, Color color) {
-    if (const SDL_Surface* rendered = render_text(font, text, color, x)) {
-        blit(const_cast<SDL_Surface*>(rendered), target_, x, y);
-    }
-}
-
-// Every drawing call is recorded with a signature of its arguments. A frame whose signature
-// equals the last one's would paint the very same pixels, so it is neither painted nor sent to
-// the window again: an idle screen costs next to nothing.
-template <typename... Args>
-void Canvas::record(char op, std::function<void()> paint, const Args&... args) {
-    frame_signature_.push_back(op);
-    (frame_signature_.append(reinterpret_cast<const char*>(&args), sizeof args), ...);
-    if (drawing_now_) {
-        paint();
-    } else {
-        pending_.push_back(std::move(paint));
+void Canvas::paint(const draw::Text& call) {
+    if (const SDL_Surface* rendered = render_text(call.font, call.text, call.color, call.x)) {
+        blit(const_cast<SDL_Surface*>(rendered), target_, call.x, call.y);
     }
 }
 
 void Canvas::fill(Color color) {
-    record(
-        'F', [=, this] { now_fill(color); }, color);
+    frame_.emplace_back(draw::Fill{color});
 }
 
 void Canvas::fill_rect(const Rect& rect, Color color) {
-    record(
-        'R', [=, this] { now_fill_rect(rect, color); }, rect, color);
+    frame_.emplace_back(draw::FillRect{rect, color});
 }
 
 void Canvas::fill_rounded(const Rect& rect, int radius, Color color) {
-    record(
-        'B', [=, this] { now_fill_rounded(rect, radius, color); }, rect, radius, color);
+    frame_.emplace_back(draw::FillRounded{rect, radius, color});
 }
 
 void Canvas::outline(const Rect& rect, int thickness, int radius, Color color) {
-    record(
-        'O', [=, this] { now_outline(rect, thickness, radius, color); }, rect, thickness, radius, color);
+    frame_.emplace_back(draw::Outline{rect, thickness, radius, color});
 }
 
 void Canvas::hline(int x1, int x2, int y, Color color) {
-    record(
-        'H', [=, this] { now_hline(x1, x2, y, color); }, x1, x2, y, color);
+    frame_.emplace_back(draw::HLine{x1, x2, y, color});
 }
 
 void Canvas::vline(int x, int y1, int y2, Color color) {
-    record(
-        'V', [=, this] { now_vline(x, y1, y2, color); }, x, y1, y2, color);
+    frame_.emplace_back(draw::VLine{x, y1, y2, color});
 }
 
 void Canvas::filled_circle(int cx, int cy, int r, Color color) {
-    record(
-        'D', [=, this] { draw_circle(cx, cy, r, color, true); }, cx, cy, r, color);
+    frame_.emplace_back(draw::Disc{cx, cy, r, color});
 }
 
 void Canvas::circle(int cx, int cy, int r, Color color) {
-    record(
-        'C', [=, this] { draw_circle(cx, cy, r, color, false); }, cx, cy, r, color);
+    frame_.emplace_back(draw::Circle{cx, cy, r, color});
 }
 
 void Canvas::image(SDL_Surface* picture) {
     if (picture != nullptr) {
-        record(
-            'I', [=, this] { now_image(picture); }, picture);
+        frame_.emplace_back(draw::Image{picture});
     }
 }
 
 SDL_Point Canvas::text(TTF_Font* font, std::string_view text, int x, int y, Color color) {
     const SDL_Point size = text_size(font, text);
-    if (size.x == 0) {
-        return size;
+    if (size.x != 0) {
+        frame_.emplace_back(draw::Text{font, std::string(text), x, y, color});
     }
-    const size_t length = text.size();
-    record(
-        'T', [=, this, owned = std::string(text)] { now_text(font, owned, x, y, color); }, font, x, y, color, length);
-    frame_signature_.append(text);
     return size;
 }
 
+void Canvas::paint_calls(size_t from) {
+    for (size_t i = from; i < frame_.size(); ++i) {
+        std::visit([this](const auto& call) { paint(call); }, frame_[i]);
+    }
+    changed_ = changed_ || from < frame_.size();
+}
+
+// A frame whose calls equal the last frame's would paint the very same pixels: every screen
+// starts its frame by covering the whole window, so what was below does not matter.
 SDL_Surface* Canvas::surface() {
-    if (!drawing_now_) {
-        drawing_now_ = true;
-        for (const auto& paint : pending_) {
-            paint();
+    if (painted_ < frame_.size()) {
+        if (painted_ > 0 || invalidated_ || frame_ != last_) {
+            paint_calls(painted_);
         }
-        pending_.clear();
+        painted_ = frame_.size();
     }
     return target_;
 }
@@ -375,21 +436,17 @@ void Canvas::invalidate() {
 }
 
 bool Canvas::end_frame() {
-    bool painted = true;
-    if (!drawing_now_) {
-        painted = invalidated_ || frame_signature_ != last_signature_;
-        if (painted) {
-            for (const auto& paint : pending_) {
-                paint();
-            }
-        }
-        pending_.clear();
+    if (painted_ > 0 || invalidated_ || frame_ != last_) {
+        paint_calls(painted_);
     }
-    last_signature_.swap(frame_signature_);
-    frame_signature_.clear();
-    drawing_now_ = false;
+    const bool changed = changed_ || invalidated_;
+    // Swapping keeps both vectors' capacity: a steady frame allocates nothing but its texts.
+    last_.swap(frame_);
+    frame_.clear();
+    painted_ = 0;
+    changed_ = false;
     invalidated_ = false;
-    return painted;
+    return changed;
 }
 
 Color read_pixel(SDL_Surface* surface, int x, int y) {

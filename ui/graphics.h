@@ -3,11 +3,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "core/constants.h"
@@ -51,20 +52,122 @@ void start_font_lookup();
 // returns nullptr when no font file can be opened.
 TTF_Font* system_font(int point_size);
 
-// Draws into one surface (the window's) with the primitives the screens need. A frame's calls
-// are recorded and painted at end_frame(), or at once when surface() is asked for mid-frame, and
-// a frame identical to the last one is not painted again. Rendered texts and shapes are kept as
-// ready-made surfaces: one blit costs far less than rendering a text or painting a circle.
+// The drawing calls a frame is made of, as plain data: two frames compare with ==, a failing
+// test prints them, and the canvas paints each with one std::visit.
+namespace draw {
+
+struct Fill {
+    Color color;
+    friend bool operator==(const Fill&, const Fill&) = default;
+};
+
+struct FillRect {
+    Rect rect;
+    Color color;
+    friend bool operator==(const FillRect&, const FillRect&) = default;
+};
+
+struct FillRounded {
+    Rect rect;
+    int radius = 0;
+    Color color;
+    friend bool operator==(const FillRounded&, const FillRounded&) = default;
+};
+
+// An outline `thickness` pixels wide drawn inside `rect`; radius 0 gives square corners.
+struct Outline {
+    Rect rect;
+    int thickness = 0;
+    int radius = 0;
+    Color color;
+    friend bool operator==(const Outline&, const Outline&) = default;
+};
+
+// Lines one pixel wide, both end points included.
+struct HLine {
+    int x1 = 0;
+    int x2 = 0;
+    int y = 0;
+    Color color;
+    friend bool operator==(const HLine&, const HLine&) = default;
+};
+
+struct VLine {
+    int x = 0;
+    int y1 = 0;
+    int y2 = 0;
+    Color color;
+    friend bool operator==(const VLine&, const VLine&) = default;
+};
+
+// A filled circle.
+struct Disc {
+    int cx = 0;
+    int cy = 0;
+    int r = 0;
+    Color color;
+    friend bool operator==(const Disc&, const Disc&) = default;
+};
+
+// A circle's outline, one pixel wide.
+struct Circle {
+    int cx = 0;
+    int cy = 0;
+    int r = 0;
+    Color color;
+    friend bool operator==(const Circle&, const Circle&) = default;
+};
+
+// A picture of the surface's size, copied to (0, 0). Compared by address: the game never changes
+// a picture's pixels while it holds it. Not owned.
+struct Image {
+    SDL_Surface* picture = nullptr;
+    friend bool operator==(const Image&, const Image&) = default;
+};
+
+// A text, anti-aliased, with its top-left corner at (x, y). The font is not owned.
+struct Text {
+    TTF_Font* font = nullptr;
+    std::string text;
+    int x = 0;
+    int y = 0;
+    Color color;
+    friend bool operator==(const Text&, const Text&) = default;
+};
+
+using Call = std::variant<Fill, FillRect, FillRounded, Outline, HLine, VLine, Disc, Circle, Image, Text>;
+
+std::ostream& operator<<(std::ostream& out, const Fill& call);
+std::ostream& operator<<(std::ostream& out, const FillRect& call);
+std::ostream& operator<<(std::ostream& out, const FillRounded& call);
+std::ostream& operator<<(std::ostream& out, const Outline& call);
+std::ostream& operator<<(std::ostream& out, const HLine& call);
+std::ostream& operator<<(std::ostream& out, const VLine& call);
+std::ostream& operator<<(std::ostream& out, const Disc& call);
+std::ostream& operator<<(std::ostream& out, const Circle& call);
+std::ostream& operator<<(std::ostream& out, const Image& call);
+std::ostream& operator<<(std::ostream& out, const Text& call);
+std::ostream& operator<<(std::ostream& out, const Call& call);
+
+}  // namespace draw
+
+using DrawCall = draw::Call;
+
+// Draws into one surface (the window's) with the primitives the screens need. Each call is
+// recorded; end_frame() paints the frame unless it equals the last one, so an idle screen costs
+// next to nothing. surface() mid-frame paints what was recorded so far (for tests that read
+// pixels), and the rest of the frame is painted at end_frame(). Rendered texts and shapes are
+// kept as ready-made surfaces: one blit costs far less than rendering a text or painting a circle.
 class Canvas {
 public:
     explicit Canvas(SDL_Surface* target);
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    // The surface with everything drawn so far this frame painted into it.
+    // The surface, showing every call recorded so far this frame.
     SDL_Surface* surface();
-    // Ends the frame: paints it unless it equals the last one. True when the surface changed
-    // (or may have) and must be shown again.
+    // Ends the frame: paints what is not on the surface yet, unless the frame equals the last
+    // one. True when the surface changed (or may have) and must be shown again.
     bool end_frame();
     // Makes the next end_frame() paint and report a change, for a window whose picture was lost.
     void invalidate();
@@ -79,7 +182,7 @@ public:
     void vline(int x, int y1, int y2, Color color);
     void filled_circle(int cx, int cy, int r, Color color);
     void circle(int cx, int cy, int r, Color color);
-    // Copies a picture of the surface's size to (0, 0).
+    // Copies a picture of the surface's size to (0, 0); nothing for no picture.
     void image(SDL_Surface* picture);
 
     // Size of `text` rendered in `font`; (0, 0) for an empty text or no font.
@@ -88,31 +191,37 @@ public:
     SDL_Point text(TTF_Font* font, std::string_view text, int x, int y, Color color);
 
 private:
-    template <typename... Args>
-    void record(char op, std::function<void()> paint, const Args&... args);
-    void now_fill(Color color);
-    void now_fill_rect(const Rect& rect, Color color);
-    void now_fill_rounded(const Rect& rect, int radius, Color color);
-    void now_outline(const Rect& rect, int thickness, int radius, Color color);
-    void now_hline(int x1, int x2, int y, Color color);
-    void now_vline(int x, int y1, int y2, Color color);
-    void now_image(SDL_Surface* picture);
-    void now_text(TTF_Font* font, const std::string& text, int x, int y, Color color);
+    void paint_calls(size_t from);
+    void paint(const draw::Fill& call);
+    void paint(const draw::FillRect& call);
+    void paint(const draw::FillRounded& call);
+    void paint(const draw::Outline& call);
+    void paint(const draw::HLine& call);
+    void paint(const draw::VLine& call);
+    void paint(const draw::Disc& call);
+    void paint(const draw::Circle& call);
+    void paint(const draw::Image& call);
+    void paint(const draw::Text& call);
     const SDL_Surface* render_text(TTF_Font* font, std::string_view text, Color color, int x);
     static std::string shape_key(int w, int h, int radius, int thickness, Color color);
     // Blits the cached shape `key` of size w x h to (x, y), painting it first with `paint`.
-    void stamp(const std::string& key, int x, int y, int w, int h, const std::function<void(SDL_Renderer*)>& paint);
-    void draw_circle(int cx, int cy, int r, Color color, bool filled);
+    template <typename Paint>
+    void stamp(const std::string& key, int x, int y, int w, int h, const Paint& paint);
+    void paint_circle(int cx, int cy, int r, Color color, bool filled);
     Uint32 map(Color color) const;
 
     SDL_Surface* target_;
     std::unordered_map<std::string, SdlPtr<SDL_Surface>> text_cache_;
     std::unordered_map<std::string, SdlPtr<SDL_Surface>> shape_cache_;
     std::unordered_map<std::string, SDL_Point> size_cache_;
-    std::vector<std::function<void()>> pending_;
-    std::string frame_signature_;
-    std::string last_signature_;
-    bool drawing_now_ = false;
+    // The calls recorded this frame, and the last frame's, which are what the surface shows
+    // while painted_ is 0.
+    std::vector<DrawCall> frame_;
+    std::vector<DrawCall> last_;
+    // How many of this frame's calls the surface shows, after surface() mid-frame.
+    size_t painted_ = 0;
+    // Whether the surface changed during this frame.
+    bool changed_ = false;
     bool invalidated_ = false;
 };
 
