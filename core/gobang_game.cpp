@@ -403,7 +403,8 @@ void GobangGame::shut_down() {
 
 void GobangGame::present_frame() {
     if (screen->end_frame()) {
-        SDL_UpdateWindowSurface(window.get());
+        const std::vector<SDL_Rect>& areas = screen->changed_areas();
+        SDL_UpdateWindowSurfaceRects(window.get(), areas.data(), static_cast<int>(areas.size()));
     }
 }
 

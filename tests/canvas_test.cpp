@@ -7,7 +7,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cstring>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -113,14 +113,13 @@ protected:
         return surface;
     }
 
-    // Checks that the target shows `frame`, apart from the scribble, and whether the scribble
-    // is still there (nothing covered it since it was made).
-    void expect_shows(const Frame& frame, bool scribble_kept) {
+    // Checks that `surface` shows `frame`, apart from the scribble's pixel.
+    void expect_picture(SDL_Surface* surface, const Frame& frame) {
         const SdlPtr<SDL_Surface> expected = rendering(frame);
         int differences = 0;
         SDL_Point first{-1, -1};
         for (int y = 0; y < HEIGHT; ++y) {
-            const auto* got = static_cast<const Uint32*>(target->pixels) + y * target->pitch / 4;
+            const auto* got = static_cast<const Uint32*>(surface->pixels) + y * surface->pitch / 4;
             const auto* want = static_cast<const Uint32*>(expected->pixels) + y * expected->pitch / 4;
             for (int x = 0; x < WIDTH; ++x) {
                 if (got[x] != want[x] && !(x == SCRIBBLE_X && y == SCRIBBLE_Y)) {
@@ -132,9 +131,28 @@ protected:
         }
         EXPECT_EQ(differences, 0) << "first at (" << first.x << ", " << first.y << "); expected the picture of "
                                   << ::testing::PrintToString(frame);
+    }
+
+    // Checks that the target shows `frame`, and whether the scribble is still there (nothing
+    // covered it since it was made).
+    void expect_shows(const Frame& frame, bool scribble_kept) {
+        expect_picture(target.get(), frame);
         const Color at_scribble = read_pixel(target.get(), SCRIBBLE_X, SCRIBBLE_Y);
         EXPECT_EQ(at_scribble == SCRIBBLE, scribble_kept)
             << (scribble_kept ? "the surface was painted over" : "the surface was not painted");
+    }
+
+    // Checks that a window that showed `last` shows `next` once the areas that end_frame()
+    // reported changed are copied to it from the target.
+    void expect_window_shows(const Frame& last, const Frame& next, const Canvas& canvas, bool sent) {
+        const SdlPtr<SDL_Surface> window = rendering(last);
+        if (sent) {
+            for (SDL_Rect area : canvas.changed_areas()) {
+                SDL_Rect to = area;
+                ASSERT_EQ(SDL_BlitSurface(target.get(), &area, window.get(), &to), 0) << SDL_GetError();
+            }
+        }
+        expect_picture(window.get(), next);
     }
 
     SdlPtr<SDL_Surface> picture = new_surface(BOARD_COLOR);
@@ -154,8 +172,14 @@ Frame with(Frame frame, size_t index, DrawCall call) {
     return frame;
 }
 
-Frame without_last(Frame frame) {
-    frame.pop_back();
+Frame with_inserted(Frame frame, size_t index, const Frame& calls) {
+    frame.insert(frame.begin() + static_cast<std::ptrdiff_t>(index), calls.begin(), calls.end());
+    return frame;
+}
+
+Frame with_erased(Frame frame, size_t index, size_t count) {
+    const auto from = frame.begin() + static_cast<std::ptrdiff_t>(index);
+    frame.erase(from, from + static_cast<std::ptrdiff_t>(count));
     return frame;
 }
 
@@ -187,7 +211,13 @@ TEST_F(CanvasTest, AFrameIsPaintedOnlyWhenItsCallsDifferFromTheLastFrame) {
         {"different picture", with(base, 0, draw::Image{other_picture.get()}), false, true},
         {"a copy of the picture", with(base, 0, draw::Image{picture_copy.get()}), false, true},
         {"one call more", base + Frame{draw::Disc{300, 300, 18, BLACK}}, false, true},
-        {"one call fewer", without_last(base), false, true},
+        {"one call fewer", with_erased(base, base.size() - 1, 1), false, true},
+        {"a stone placed among the others", with_inserted(base, 8, {draw::Disc{260, 180, 18, BLACK}}), false, true},
+        {"a white stone taken away among the others", with_erased(base, 8, 2), false, true},
+        {"a stone placed and the clock changed",
+         with(with_inserted(base, 7, {draw::Disc{140, 180, 18, WHITE}, draw::Circle{140, 180, 18, BLACK}}), 13,
+              draw::Text{small_font, "00:00:08 步数:4", 540, 732, BLACK}),
+         false, true},
         {"identical calls after invalidate()", base, true, true},
     };
     for (const Case& c : cases) {
@@ -200,8 +230,10 @@ TEST_F(CanvasTest, AFrameIsPaintedOnlyWhenItsCallsDifferFromTheLastFrame) {
             canvas.invalidate();
         }
         replay(canvas, c.next);
-        EXPECT_EQ(canvas.end_frame(), c.painted);
+        const bool sent = canvas.end_frame();
+        EXPECT_EQ(sent, c.painted);
         expect_shows(c.next, !c.painted);
+        expect_window_shows(base, c.next, canvas, sent);
     }
 }
 
@@ -226,7 +258,7 @@ TEST_F(CanvasTest, ReadingTheSurfaceMidFrameShowsTheCallsSoFar) {
         {"a changed frame", base, false, {{changed, false}}, {}, true},
         {"an invalidated frame", base, true, {{base, false}}, {}, true},
         {"a popup drawn after the read", base, false, {{base, true}}, popup, true},
-        {"last frame's popup is gone until it is drawn again", base + popup, false, {{base, false}}, popup, true},
+        {"last frame's popup is gone until it is drawn again", base + popup, false, {{base, false}}, popup, false},
         {"a read before anything is drawn shows the last frame", base, false, {{{}, true}}, base, false},
         {"a second read paints only the calls since the first",
          base,
@@ -254,7 +286,9 @@ TEST_F(CanvasTest, ReadingTheSurfaceMidFrameShowsTheCallsSoFar) {
         // Whatever is painted after the last read lies clear of the scribble.
         scribble(target.get());
         replay(canvas, c.rest);
-        EXPECT_EQ(canvas.end_frame(), c.changed);
+        const bool sent = canvas.end_frame();
+        EXPECT_EQ(sent, c.changed);
         expect_shows(so_far + c.rest, true);
+        expect_window_shows(c.last, so_far + c.rest, canvas, sent);
     }
 }

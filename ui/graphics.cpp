@@ -8,6 +8,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <type_traits>
 
 #include "core/text_util.h"
 
@@ -412,11 +413,129 @@ SDL_Point Canvas::text(TTF_Font* font, std::string_view text, int x, int y, Colo
     return size;
 }
 
+namespace {
+
+SDL_Rect area_of(const Rect& r) {
+    return SDL_Rect{r.x, r.y, r.w, r.h};
+}
+
+SDL_Rect area_of(const draw::FillRect& c) {
+    return area_of(c.rect);
+}
+
+SDL_Rect area_of(const draw::FillRounded& c) {
+    return area_of(c.rect);
+}
+
+SDL_Rect area_of(const draw::Outline& c) {
+    return area_of(c.rect);
+}
+
+SDL_Rect area_of(const draw::HLine& c) {
+    return SDL_Rect{std::min(c.x1, c.x2), c.y, std::abs(c.x2 - c.x1) + 1, 1};
+}
+
+SDL_Rect area_of(const draw::VLine& c) {
+    return SDL_Rect{c.x, std::min(c.y1, c.y2), 1, std::abs(c.y2 - c.y1) + 1};
+}
+
+SDL_Rect area_of(const draw::Disc& c) {
+    return SDL_Rect{c.cx - c.r, c.cy - c.r, 2 * c.r + 1, 2 * c.r + 1};
+}
+
+SDL_Rect area_of(const draw::Circle& c) {
+    return SDL_Rect{c.cx - c.r, c.cy - c.r, 2 * c.r + 1, 2 * c.r + 1};
+}
+
+// More separate rectangles than this are sent as the one rectangle around them all.
+constexpr size_t MAX_CHANGED_AREAS = 8;
+// How far ahead the frame compare looks for a call that was inserted or removed.
+constexpr size_t RESYNC_LOOKAHEAD = 8;
+
+}  // namespace
+
+SDL_Rect Canvas::bounds(const DrawCall& call) {
+    return std::visit(
+        [this](const auto& c) {
+            using Call = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<Call, draw::Fill> || std::is_same_v<Call, draw::Image>) {
+                return SDL_Rect{0, 0, target_->w, target_->h};
+            } else if constexpr (std::is_same_v<Call, draw::Text>) {
+                const SDL_Point size = text_size(c.font, c.text);
+                return SDL_Rect{c.x, c.y, size.x, size.y};
+            } else {
+                return area_of(c);
+            }
+        },
+        call);
+}
+
+void Canvas::add_changed_area(const SDL_Rect& area) {
+    const SDL_Rect whole{0, 0, target_->w, target_->h};
+    SDL_Rect clipped;
+    if (!SDL_IntersectRect(&area, &whole, &clipped)) {
+        return;
+    }
+    for (SDL_Rect& known : changed_areas_) {
+        if (SDL_HasIntersection(&known, &clipped)) {
+            SDL_UnionRect(&known, &clipped, &known);
+            return;
+        }
+    }
+    changed_areas_.push_back(clipped);
+}
+
+// Calls that both frames hold in the same order paint the same pixels wherever no other call
+// reaches, so the pictures can differ only under the calls left unmatched. Matching walks both
+// lists, and after a mismatch looks a few calls ahead for calls inserted or removed (a stone
+// placed or taken back shifts every later call).
+void Canvas::find_changed_areas() {
+    changed_areas_.clear();
+    if (invalidated_) {
+        changed_areas_.push_back(SDL_Rect{0, 0, target_->w, target_->h});
+        return;
+    }
+    size_t i = 0;
+    size_t j = 0;
+    while (i < last_.size() || j < frame_.size()) {
+        if (i < last_.size() && j < frame_.size() && last_[i] == frame_[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        size_t inserted = 0;
+        size_t removed = 0;
+        for (size_t k = 1; k <= RESYNC_LOOKAHEAD && inserted == 0 && removed == 0; ++k) {
+            if (i < last_.size() && j + k < frame_.size() && last_[i] == frame_[j + k]) {
+                inserted = k;
+            } else if (j < frame_.size() && i + k < last_.size() && last_[i + k] == frame_[j]) {
+                removed = k;
+            }
+        }
+        if (inserted == 0 && removed == 0) {
+            inserted = j < frame_.size() ? 1 : 0;
+            removed = i < last_.size() ? 1 : 0;
+        }
+        for (; inserted > 0; --inserted, ++j) {
+            add_changed_area(bounds(frame_[j]));
+        }
+        for (; removed > 0; --removed, ++i) {
+            add_changed_area(bounds(last_[i]));
+        }
+    }
+    if (changed_areas_.size() > MAX_CHANGED_AREAS) {
+        SDL_Rect all = changed_areas_.front();
+        for (const SDL_Rect& area : changed_areas_) {
+            SDL_UnionRect(&all, &area, &all);
+        }
+        changed_areas_.assign(1, all);
+    }
+}
+
 void Canvas::paint_calls(size_t from) {
     for (size_t i = from; i < frame_.size(); ++i) {
         std::visit([this](const auto& call) { paint(call); }, frame_[i]);
     }
-    changed_ = changed_ || from < frame_.size();
 }
 
 // A frame whose calls equal the last frame's would paint the very same pixels: every screen
@@ -436,17 +555,17 @@ void Canvas::invalidate() {
 }
 
 bool Canvas::end_frame() {
+    changed_areas_.clear();
     if (painted_ > 0 || invalidated_ || frame_ != last_) {
         paint_calls(painted_);
+        find_changed_areas();
     }
-    const bool changed = changed_ || invalidated_;
     // Swapping keeps both vectors' capacity: a steady frame allocates nothing but its texts.
     last_.swap(frame_);
     frame_.clear();
     painted_ = 0;
-    changed_ = false;
     invalidated_ = false;
-    return changed;
+    return !changed_areas_.empty();
 }
 
 Color read_pixel(SDL_Surface* surface, int x, int y) {

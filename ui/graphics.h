@@ -167,10 +167,13 @@ public:
     // The surface, showing every call recorded so far this frame.
     SDL_Surface* surface();
     // Ends the frame: paints what is not on the surface yet, unless the frame equals the last
-    // one. True when the surface changed (or may have) and must be shown again.
+    // one. True when the picture changed (or may have) and changed_areas() must be shown again.
     bool end_frame();
     // Makes the next end_frame() paint and report a change, for a window whose picture was lost.
     void invalidate();
+    // Where the last end_frame() changed the picture: a few rectangles inside the surface, the
+    // whole of it after invalidate(). The window needs only these sent again.
+    const std::vector<SDL_Rect>& changed_areas() const { return changed_areas_; }
 
     void fill(Color color);
     void fill_rect(const Rect& rect, Color color);
@@ -192,6 +195,10 @@ public:
 
 private:
     void paint_calls(size_t from);
+    // Compares the frame with the last one to find where their pictures can differ.
+    void find_changed_areas();
+    void add_changed_area(const SDL_Rect& area);
+    SDL_Rect bounds(const DrawCall& call);
     void paint(const draw::Fill& call);
     void paint(const draw::FillRect& call);
     void paint(const draw::FillRounded& call);
@@ -220,9 +227,8 @@ private:
     std::vector<DrawCall> last_;
     // How many of this frame's calls the surface shows, after surface() mid-frame.
     size_t painted_ = 0;
-    // Whether the surface changed during this frame.
-    bool changed_ = false;
     bool invalidated_ = false;
+    std::vector<SDL_Rect> changed_areas_;
 };
 
 // Reads one pixel of a surface as (r, g, b); for tests and screenshots.
