@@ -8,6 +8,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <type_traits>
 
 #include "core/text_util.h"
@@ -163,6 +164,47 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
 
 }  // namespace draw
 
+namespace {
+
+SDL_Rect area_of(const Rect& r) {
+    return SDL_Rect{r.x, r.y, r.w, r.h};
+}
+
+SDL_Rect area_of(const draw::FillRect& c) {
+    return area_of(c.rect);
+}
+
+SDL_Rect area_of(const draw::FillRounded& c) {
+    return area_of(c.rect);
+}
+
+SDL_Rect area_of(const draw::Outline& c) {
+    return area_of(c.rect);
+}
+
+SDL_Rect area_of(const draw::HLine& c) {
+    return SDL_Rect{std::min(c.x1, c.x2), c.y, std::abs(c.x2 - c.x1) + 1, 1};
+}
+
+SDL_Rect area_of(const draw::VLine& c) {
+    return SDL_Rect{c.x, std::min(c.y1, c.y2), 1, std::abs(c.y2 - c.y1) + 1};
+}
+
+SDL_Rect area_of(const draw::Disc& c) {
+    return SDL_Rect{c.cx - c.r, c.cy - c.r, 2 * c.r + 1, 2 * c.r + 1};
+}
+
+SDL_Rect area_of(const draw::Circle& c) {
+    return SDL_Rect{c.cx - c.r, c.cy - c.r, 2 * c.r + 1, 2 * c.r + 1};
+}
+
+// More separate rectangles than this are sent as the one rectangle around them all.
+constexpr size_t MAX_CHANGED_AREAS = 8;
+// How far ahead the frame compare looks for a call that was inserted or removed.
+constexpr size_t RESYNC_LOOKAHEAD = 8;
+
+}  // namespace
+
 Canvas::Canvas(SDL_Surface* target) : target_(target) {}
 
 Uint32 Canvas::map(Color color) const {
@@ -174,16 +216,18 @@ void Canvas::paint(const draw::Fill& call) {
 }
 
 void Canvas::paint(const draw::FillRect& call) {
-    const SDL_Rect r{call.rect.x, call.rect.y, call.rect.w, call.rect.h};
+    const SDL_Rect r = area_of(call);
     SDL_FillRect(target_, &r, map(call.color));
 }
 
 void Canvas::paint(const draw::HLine& call) {
-    paint(draw::FillRect{Rect{std::min(call.x1, call.x2), call.y, std::abs(call.x2 - call.x1) + 1, 1}, call.color});
+    const SDL_Rect r = area_of(call);
+    SDL_FillRect(target_, &r, map(call.color));
 }
 
 void Canvas::paint(const draw::VLine& call) {
-    paint(draw::FillRect{Rect{call.x, std::min(call.y1, call.y2), 1, std::abs(call.y2 - call.y1) + 1}, call.color});
+    const SDL_Rect r = area_of(call);
+    SDL_FillRect(target_, &r, map(call.color));
 }
 
 std::string Canvas::shape_key(int w, int h, int radius, int thickness, Color color) {
@@ -412,47 +456,6 @@ SDL_Point Canvas::text(TTF_Font* font, std::string_view text, int x, int y, Colo
     }
     return size;
 }
-
-namespace {
-
-SDL_Rect area_of(const Rect& r) {
-    return SDL_Rect{r.x, r.y, r.w, r.h};
-}
-
-SDL_Rect area_of(const draw::FillRect& c) {
-    return area_of(c.rect);
-}
-
-SDL_Rect area_of(const draw::FillRounded& c) {
-    return area_of(c.rect);
-}
-
-SDL_Rect area_of(const draw::Outline& c) {
-    return area_of(c.rect);
-}
-
-SDL_Rect area_of(const draw::HLine& c) {
-    return SDL_Rect{std::min(c.x1, c.x2), c.y, std::abs(c.x2 - c.x1) + 1, 1};
-}
-
-SDL_Rect area_of(const draw::VLine& c) {
-    return SDL_Rect{c.x, std::min(c.y1, c.y2), 1, std::abs(c.y2 - c.y1) + 1};
-}
-
-SDL_Rect area_of(const draw::Disc& c) {
-    return SDL_Rect{c.cx - c.r, c.cy - c.r, 2 * c.r + 1, 2 * c.r + 1};
-}
-
-SDL_Rect area_of(const draw::Circle& c) {
-    return SDL_Rect{c.cx - c.r, c.cy - c.r, 2 * c.r + 1, 2 * c.r + 1};
-}
-
-// More separate rectangles than this are sent as the one rectangle around them all.
-constexpr size_t MAX_CHANGED_AREAS = 8;
-// How far ahead the frame compare looks for a call that was inserted or removed.
-constexpr size_t RESYNC_LOOKAHEAD = 8;
-
-}  // namespace
 
 SDL_Rect Canvas::bounds(const DrawCall& call) {
     return std::visit(

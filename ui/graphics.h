@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <iosfwd>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -156,8 +156,10 @@ using DrawCall = draw::Call;
 // Draws into one surface (the window's) with the primitives the screens need. Each call is
 // recorded; end_frame() paints the frame unless it equals the last one, so an idle screen costs
 // next to nothing. surface() mid-frame paints what was recorded so far (for tests that read
-// pixels), and the rest of the frame is painted at end_frame(). Rendered texts and shapes are
-// kept as ready-made surfaces: one blit costs far less than rendering a text or painting a circle.
+// pixels), and the rest of the frame is painted at end_frame(). Every frame starts by covering
+// the whole surface (a fill or a picture): the skip and the changed areas rely on it. Rendered
+// texts and shapes are kept as ready-made surfaces: one blit costs far less than rendering a
+// text or painting a circle.
 class Canvas {
 public:
     explicit Canvas(SDL_Surface* target);
@@ -167,7 +169,7 @@ public:
     // The surface, showing every call recorded so far this frame.
     SDL_Surface* surface();
     // Ends the frame: paints what is not on the surface yet, unless the frame equals the last
-    // one. True when the picture changed (or may have) and changed_areas() must be shown again.
+    // one. True when the picture changed and changed_areas() must be shown again.
     bool end_frame();
     // Makes the next end_frame() paint and report a change, for a window whose picture was lost.
     void invalidate();
@@ -194,6 +196,7 @@ public:
     SDL_Point text(TTF_Font* font, std::string_view text, int x, int y, Color color);
 
 private:
+    // Paints this frame's calls from index `from` on.
     void paint_calls(size_t from);
     // Compares the frame with the last one to find where their pictures can differ.
     void find_changed_areas();
@@ -228,6 +231,7 @@ private:
     // How many of this frame's calls the surface shows, after surface() mid-frame.
     size_t painted_ = 0;
     bool invalidated_ = false;
+    // Filled by end_frame(); kept between frames for its capacity.
     std::vector<SDL_Rect> changed_areas_;
 };
 
