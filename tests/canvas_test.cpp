@@ -292,3 +292,32 @@ TEST_F(CanvasTest, ReadingTheSurfaceMidFrameShowsTheCallsSoFar) {
         expect_window_shows(c.last, so_far + c.rest, canvas, sent);
     }
 }
+
+namespace {
+
+// A text far wider than the window (a 70,000-character name, say) is rendered only as far as the
+// window's right edge: the frame is drawn at once and the visible part is the same as a text cut
+// just past the edge, whole characters kept.
+TEST_F(CanvasTest, AVeryLongTextIsDrawnOnlyUpToTheWindowsEdge) {
+    std::string huge;
+    for (int i = 0; i < 70000; ++i) {
+        huge += "棋";
+    }
+    Canvas canvas(target.get());
+    std::string past_edge;
+    while (10 + canvas.text_size(font, past_edge).x <= WIDTH) {
+        past_edge += "棋";
+    }
+    const Frame long_text{draw::Fill{WHITE}, draw::Text{font, huge, 10, 300, BLACK}};
+    const Frame cut_text{draw::Fill{WHITE}, draw::Text{font, past_edge, 10, 300, BLACK}};
+    replay(canvas, long_text);
+    ASSERT_TRUE(canvas.end_frame());
+    expect_picture(target.get(), cut_text);
+    int ink_near_edge = 0;
+    for (int y = 300; y < 300 + TTF_FontHeight(font); ++y) {
+        ink_near_edge += read_pixel(target.get(), WIDTH - 3, y) != WHITE;
+    }
+    EXPECT_GT(ink_near_edge, 0) << "the text reaches the right edge";
+}
+
+}  // namespace

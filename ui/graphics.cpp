@@ -2,6 +2,7 @@
 
 #include <SDL2_gfxPrimitives.h>
 #include <fontconfig/fontconfig.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -382,11 +383,10 @@ const SDL_Surface* Canvas::render_text(TTF_Font* font, std::string_view text, Co
     std::string visible(text);
     if (long_text && x + text_size(font, visible).x > WIDTH) {
         std::string prefix;
-        for (size_t end = 1; end <= visible.size(); ++end) {
-            if (end < visible.size() && (static_cast<unsigned char>(visible[end]) & 0xC0) == 0x80) {
-                continue;
-            }
-            prefix.assign(visible, 0, end);
+        const auto length = static_cast<int32_t>(visible.size());
+        for (int32_t end = 0; end < length;) {
+            U8_FWD_1(reinterpret_cast<const uint8_t*>(visible.data()), end, length);
+            prefix.assign(visible, 0, static_cast<size_t>(end));
             if (x + text_size(font, prefix).x > WIDTH) {
                 break;
             }
