@@ -138,6 +138,16 @@ struct NetWork::Shared {
     // Caller holds state_mutex.
     bool is_current(std::uint64_t gen) const { return running && generation == gen; }
 
+    // Starts a new connection generation holding these sockets, running; gives its number.
+    std::uint64_t begin(std::shared_ptr<Socket> new_sock, std::shared_ptr<Socket> new_conn, int port) {
+        std::lock_guard<std::mutex> guard(state_mutex);
+        sock = std::move(new_sock);
+        conn = std::move(new_conn);
+        listening_port = port;
+        running = true;
+        return ++generation;
+    }
+
     bool still_current(std::uint64_t gen) const {
         std::lock_guard<std::mutex> guard(state_mutex);
         return is_current(gen);
@@ -292,14 +302,7 @@ std::string NetWork::start_host(int port) {
     }
     const int actual_port = ntohs(bound.sin_port);
 
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard<std::mutex> guard(shared_->state_mutex);
-        generation = ++shared_->generation;
-        shared_->sock = listener;
-        shared_->running = true;
-        shared_->listening_port = actual_port;
-    }
+    const std::uint64_t generation = shared_->begin(listener, nullptr, actual_port);
     if (auto error = start_worker(shared_->workers, [shared = shared_, listener, generation] {
             _accept_loop(shared, listener, generation);
         })) {
@@ -407,14 +410,7 @@ bool NetWork::start_client(const std::string& ip, long long port) {
         return fail(error_text(errno));
     }
 
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard<std::mutex> guard(shared_->state_mutex);
-        generation = ++shared_->generation;
-        shared_->sock = socket;
-        shared_->conn = socket;
-        shared_->running = true;
-    }
+    const std::uint64_t generation = shared_->begin(socket, socket, 0);
     if (auto error = start_worker(shared_->workers,
                                   [shared = shared_, socket, generation] { _recv_loop(shared, socket, generation); })) {
         return fail(*error);

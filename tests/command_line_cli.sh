@@ -22,16 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-fail() {
-    echo "FAIL $*"
-    failed=$((failed + 1))
-}
-ok() {
-    echo "ok $*"
-    passed=$((passed + 1))
-}
+# shellcheck source-path=SCRIPTDIR source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 version=$(sed -nE 's/^project\(gobang VERSION ([0-9.]+) .*/\1/p' "$source_dir/CMakeLists.txt")
 [ -n "$version" ] || { echo "no version in CMakeLists.txt"; exit 1; }
@@ -193,5 +185,4 @@ else
     cat "$log" "$work/dummy-out" 2>/dev/null || true
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary

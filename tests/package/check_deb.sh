@@ -10,16 +10,8 @@ shift 2
 work=$(mktemp -d "${TMPDIR:-/tmp}/zelmora-deb.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-fail() {
-    echo "FAIL $*"
-    failed=$((failed + 1))
-}
-ok() {
-    echo "ok $*"
-    passed=$((passed + 1))
-}
+# shellcheck source-path=SCRIPTDIR source=../checks.sh
+source "$(dirname "$0")/../checks.sh"
 # check NAME COMMAND...: one named check; its output is shown when it fails.
 check() {
     local name=$1
@@ -132,5 +124,4 @@ else
 fi
 grep -vE "^N:|running with root privileges" "$work/lintian.out" | sed 's/^/  lintian: /' || true
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary
