@@ -1,0 +1,458 @@
+#include <fcntl.h>
+#include <net/if.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <dirent.h>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "net/room_discovery.h"
+#include "tests/discovery_test_support.h"
+#include "tests/test_support.h"
+
+// Rooms announced and listed through a real avahi-daemon. These tests run only inside the bed
+// of tests/avahi/avahi_bed.sh: a private network namespace whose only interface is loopback,
+// with its own bus and daemon. Anywhere else they skip, so no room ever reaches a real network.
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto NETWORK_DEADLINE = std::chrono::seconds(30);
+
+// True inside the bed's namespace, and only while its sole interface is loopback: that is what
+// keeps every multicast of these tests off real networks.
+bool inside_private_bed() {
+    const char* bed = std::getenv("ZELMORA_AVAHI_BED");
+    if (bed == nullptr || *bed == '\0' || std::getenv("DBUS_SYSTEM_BUS_ADDRESS") == nullptr) {
+        return false;
+    }
+    struct stat named {};
+    struct stat mine {};
+    if (::stat((std::string("/run/netns/") + bed).c_str(), &named) != 0 || ::stat("/proc/self/ns/net", &mine) != 0 ||
+        named.st_ino != mine.st_ino) {
+        return false;
+    }
+    struct if_nameindex* interfaces = if_nameindex();
+    if (interfaces == nullptr) {
+        return false;
+    }
+    int count = 0;
+    bool loopback_only = true;
+    for (const struct if_nameindex* i = interfaces; i->if_index != 0; ++i) {
+        ++count;
+        loopback_only = loopback_only && std::string(i->if_name) == "lo";
+    }
+    if_freenameindex(interfaces);
+    return loopback_only && count == 1;
+}
+
+std::vector<char*> c_argv(std::vector<std::string>& argv) {
+    std::vector<char*> pointers;
+    for (auto& arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// A program of the bed's tools, running until the test ends it.
+class Child {
+public:
+    explicit Child(std::vector<std::string> argv) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        auto args = c_argv(argv);
+        EXPECT_EQ(posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ), 0) << argv[0];
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() { end(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    void end() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Runs a tool to its end and gives back what it wrote on standard output.
+std::string capture(std::vector<std::string> argv) {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        return "";
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    auto args = c_argv(argv);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[1]);
+    std::string out;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (spawned == 0 && (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) {
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(pipe_fds[0]);
+    if (spawned == 0) {
+        ::waitpid(pid, nullptr, 0);
+    }
+    return out;
+}
+
+// avahi-publish announcing a room as another copy of the game (or another program) would.
+std::unique_ptr<Child> publish(const std::string& name, int port, const std::vector<std::string>& txt = {"v=1"}) {
+    std::vector<std::string> argv = {"avahi-publish", "-s", name, ROOM_SERVICE_TYPE, std::to_string(port)};
+    argv.insert(argv.end(), txt.begin(), txt.end());
+    return std::make_unique<Child>(argv);
+}
+
+// avahi-browse -p writes "\DDD" (decimal) for bytes outside printable ASCII and "\c" for a
+// few punctuation characters.
+std::string unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 3)));
+            i += 3;
+        } else if (text[i] == '\\' && i + 1 < text.size()) {
+            out += text[++i];
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+struct BrowsedRoom {
+    std::string name;
+    std::string address;
+    int port = 0;
+    std::string txt;
+};
+
+// The rooms avahi-browse resolves on the bed's network right now.
+std::vector<BrowsedRoom> browse_with_tool() {
+    std::vector<BrowsedRoom> rooms;
+    std::istringstream lines(capture({"timeout", "10", "avahi-browse", "-rtp", ROOM_SERVICE_TYPE}));
+    std::string line;
+    while (std::getline(lines, line)) {
+        // =;interface;protocol;name;type;domain;host;address;port;txt
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, ';');) {
+            fields.push_back(field);
+        }
+        if (fields.size() >= 9 && fields[0] == "=") {
+            rooms.push_back(
+                {unescape(fields[3]), fields[7], std::atoi(fields[8].c_str()), fields.size() > 9 ? fields[9] : ""});
+        }
+    }
+    return rooms;
+}
+
+bool tool_shows(const std::vector<BrowsedRoom>& rooms, const std::string& name) {
+    return std::any_of(rooms.begin(), rooms.end(), [&](const BrowsedRoom& r) { return r.name == name; });
+}
+
+bool thread_exists(const std::string& name) {
+    DIR* dir = opendir("/proc/self/task");
+    if (dir == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (dirent* entry = readdir(dir)) {
+        std::string comm;
+        std::getline(std::ifstream(std::string("/proc/self/task/") + entry->d_name + "/comm"), comm);
+        found = found || comm == name;
+    }
+    closedir(dir);
+    return found;
+}
+
+bool logged(const std::string& line) {
+    const auto log = log_messages();
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+int count_logged(const std::string& line) {
+    const auto log = log_messages();
+    return static_cast<int>(std::count(log.begin(), log.end(), line));
+}
+
+// Position of the first such log line; past the end when there is none.
+size_t log_position(const std::vector<std::string>& log, const std::string& line) {
+    return static_cast<size_t>(std::find(log.begin(), log.end(), line) - log.begin());
+}
+
+std::function<bool(const RoomFound&)> named(const std::string& name) {
+    return [name](const RoomFound& found) { return found.room.name == name; };
+}
+
+class DiscoveryBedTest : public InTempDir {
+protected:
+    void SetUp() override {
+        InTempDir::SetUp();
+        if (std::getenv("ZELMORA_AVAHI_BED") == nullptr) {
+            GTEST_SKIP() << "needs the private namespace of tests/avahi/avahi_bed.sh";
+        }
+        // Inside a bed that is not what it should be, nothing is published, and that is a fault.
+        ASSERT_TRUE(inside_private_bed()) << "not in a namespace of its own with loopback alone";
+    }
+};
+
+TEST_F(DiscoveryBedTest, AnnouncedRoomFollowsTheNicknameAndLeavesWithTheRoom) {
+    RoomBrowser browser;
+    RoomAnnouncer announcer;
+    EventTap guest = EventTap::of(browser);
+    EventTap host = EventTap::of(announcer);
+    browser.start();
+    announcer.start("棋手 小明", 8888);
+
+    const auto published = host.wait_for<RoomPublished>();
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->name, "棋手 小明");
+    const auto found = guest.wait_for<RoomFound>(named("棋手 小明"));
+    ASSERT_TRUE(found) << "the other copy's browser lists the room";
+    EXPECT_EQ(found->room.address, "127.0.0.1");
+    EXPECT_EQ(found->room.port, 8888);
+    std::vector<BrowsedRoom> seen_by_tool;
+    ASSERT_TRUE(
+        wait_until([&] { return tool_shows(seen_by_tool = browse_with_tool(), "棋手 小明"); }, NETWORK_DEADLINE));
+    const BrowsedRoom& shown = *std::find_if(seen_by_tool.begin(), seen_by_tool.end(),
+                                             [](const BrowsedRoom& r) { return r.name == "棋手 小明"; });
+    EXPECT_EQ(shown.port, 8888);
+    EXPECT_EQ(shown.txt, "\"v=1\"");
+
+    announcer.rename("棋手 小明");
+    announcer.rename("棋手 小红");
+    EXPECT_TRUE(host.wait_for<RoomWithdrawn>([](const RoomWithdrawn& e) { return e.name == "棋手 小明"; }));
+    EXPECT_TRUE(host.wait_for<RoomPublished>([](const RoomPublished& e) { return e.name == "棋手 小红"; }));
+    EXPECT_TRUE(guest.wait_for<RoomLost>([&](const RoomLost& e) { return e.id == found->room.id; }));
+    EXPECT_TRUE(guest.wait_for<RoomFound>(named("棋手 小红")));
+    EXPECT_TRUE(wait_until(
+        [&] {
+            seen_by_tool = browse_with_tool();
+            return tool_shows(seen_by_tool, "棋手 小红") && !tool_shows(seen_by_tool, "棋手 小明");
+        },
+        NETWORK_DEADLINE));
+
+    announcer.stop();
+    EXPECT_TRUE(announcer.take_events().empty());
+    EXPECT_TRUE(guest.wait_for<RoomLost>([](const RoomLost& e) { return e.name == "棋手 小红"; }));
+    EXPECT_TRUE(wait_until(
+        [] {
+            const auto rooms = browse_with_tool();
+            return !tool_shows(rooms, "棋手 小明") && !tool_shows(rooms, "棋手 小红");
+        },
+        NETWORK_DEADLINE));
+    RoomList list;
+    for (const auto& event : guest.seen) {
+        list.apply(event);
+    }
+    EXPECT_TRUE(std::none_of(list.rooms().begin(), list.rooms().end(),
+                             [](const RoomEntry& r) { return r.name.starts_with("棋手"); }));
+
+    // Each copy logs its own side once, in order for each room.
+    const auto log = log_messages();
+    const std::vector<std::string> expected = {"房间广播已发布 棋手 小明:8888",     "房间广播已撤销 棋手 小明",
+                                               "房间广播已发布 棋手 小红:8888",     "房间广播已撤销 棋手 小红",
+                                               "发现房间 棋手 小明 127.0.0.1:8888", "房间已消失 棋手 小明",
+                                               "发现房间 棋手 小红 127.0.0.1:8888", "房间已消失 棋手 小红"};
+    for (const auto& line : expected) {
+        EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << line;
+    }
+    for (size_t i : {0u, 2u, 4u, 6u}) {
+        EXPECT_LT(log_position(log, expected[i]), log_position(log, expected[i + 1])) << expected[i];
+    }
+    EXPECT_LT(log_position(log, expected[1]), log_position(log, expected[2]));
+}
+
+TEST_F(DiscoveryBedTest, RoomsPublishedByOthersAreListedWithAddressPortAndACleanName) {
+    struct Case {
+        std::string published;
+        int port;
+        std::string listed;
+    };
+    const std::vector<Case> cases = {
+        {"Plain room", 8888, "Plain room"},
+        {"棋手 小明", 9001, "棋手 小明"},
+        // A direction override would turn the list's text around; it is dropped.
+        {"\u202E坏人", 9002, "坏人"},
+    };
+    RoomBrowser browser;
+    EventTap guest = EventTap::of(browser);
+    browser.start();
+    std::vector<std::unique_ptr<Child>> publishers;
+    for (const auto& c : cases) {
+        publishers.push_back(publish(c.published, c.port));
+    }
+    std::set<std::uint64_t> ids;
+    std::vector<RoomEntry> entries;
+    for (const auto& c : cases) {
+        const auto found = guest.wait_for<RoomFound>(named(c.listed));
+        ASSERT_TRUE(found) << c.published;
+        EXPECT_EQ(found->room.address, "127.0.0.1");
+        EXPECT_EQ(found->room.port, c.port);
+        EXPECT_TRUE(logged("发现房间 " + c.listed + " 127.0.0.1:" + std::to_string(c.port)));
+        ids.insert(found->room.id);
+        entries.push_back(found->room);
+    }
+    EXPECT_EQ(ids.size(), cases.size());
+
+    publishers[0]->end();
+    const auto lost = guest.wait_for<RoomLost>([&](const RoomLost& e) { return e.name == "Plain room"; });
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->id, entries[0].id);
+    EXPECT_EQ(count_logged("房间已消失 Plain room"), 1);
+    RoomList list;
+    for (const auto& event : guest.seen) {
+        list.apply(event);
+    }
+    auto by_id = [](const RoomEntry& a, const RoomEntry& b) { return a.id < b.id; };
+    // Rooms of earlier tests may still linger in the daemon's cache for a second; they are not
+    // this test's business.
+    std::vector<RoomEntry> listed;
+    std::copy_if(list.rooms().begin(), list.rooms().end(), std::back_inserter(listed),
+                 [&](const RoomEntry& r) { return ids.contains(r.id); });
+    std::vector<RoomEntry> remaining(entries.begin() + 1, entries.end());
+    std::sort(listed.begin(), listed.end(), by_id);
+    std::sort(remaining.begin(), remaining.end(), by_id);
+    EXPECT_EQ(listed, remaining);
+
+    // Destroyed with a room's departure still waiting in its queue.
+    publishers[1]->end();
+    ASSERT_TRUE(wait_until([] { return logged("房间已消失 棋手 小明"); }, NETWORK_DEADLINE));
+}
+
+TEST_F(DiscoveryBedTest, RoomsOfAnotherVersionOrWithoutAPortAreNotListed) {
+    struct Case {
+        std::string name;
+        int port;
+        std::vector<std::string> txt;
+        std::string skipped_because;
+    };
+    const std::vector<Case> cases = {
+        {"版本二", 8888, {"v=2"}, "版本不符"},  {"没有版本", 8888, {}, "版本不符"},
+        {"版本为空", 8888, {"v="}, "版本不符"}, {"端口零", 0, {"v=1"}, "端口无效"},
+        {"正常房间", 8888, {"x=y", "v=1"}, ""},
+    };
+    RoomBrowser browser;
+    EventTap guest = EventTap::of(browser);
+    browser.start();
+    std::vector<std::unique_ptr<Child>> publishers;
+    for (const auto& c : cases) {
+        publishers.push_back(publish(c.name, c.port, c.txt));
+    }
+    for (const auto& c : cases) {
+        if (c.skipped_because.empty()) {
+            EXPECT_TRUE(guest.wait_for<RoomFound>(named(c.name))) << c.name;
+        } else {
+            EXPECT_TRUE(
+                wait_until([&] { return logged("忽略房间 " + c.name + ":" + c.skipped_because); }, NETWORK_DEADLINE))
+                << c.name;
+        }
+    }
+    guest.poll();
+    for (const auto& c : cases) {
+        if (!c.skipped_because.empty()) {
+            EXPECT_FALSE(std::any_of(guest.seen.begin(), guest.seen.end(), [&](const DiscoveryEvent& e) {
+                return std::holds_alternative<RoomFound>(e) && std::get<RoomFound>(e).room.name == c.name;
+            })) << c.name;
+        }
+    }
+    EXPECT_EQ(count_logged("发现房间 正常房间 127.0.0.1:8888"), 1);
+}
+
+TEST_F(DiscoveryBedTest, TwoRoomsWithOneNameAreBothAnnouncedAndListed) {
+    RoomBrowser browser;
+    RoomAnnouncer first;
+    RoomAnnouncer second;
+    EventTap guest = EventTap::of(browser);
+    browser.start();
+    first.start("同名房间", 8888);
+    const auto first_published = EventTap::of(first).wait_for<RoomPublished>();
+    ASSERT_TRUE(first_published);
+    second.start("同名房间", 8889);
+    const auto second_published = EventTap::of(second).wait_for<RoomPublished>();
+    ASSERT_TRUE(second_published);
+
+    EXPECT_EQ(first_published->name, "同名房间");
+    EXPECT_EQ(second_published->name, "同名房间 #2");
+    EXPECT_TRUE(logged("房间名已被占用 同名房间 改用 同名房间 #2"));
+    const auto found_first = guest.wait_for<RoomFound>(named("同名房间"));
+    const auto found_second = guest.wait_for<RoomFound>(named("同名房间 #2"));
+    ASSERT_TRUE(found_first && found_second);
+    EXPECT_EQ(found_first->room.port, 8888);
+    EXPECT_EQ(found_second->room.port, 8889);
+}
+
+TEST_F(DiscoveryBedTest, StoppedOrDestroyedMidWayPostsNothingAndLeavesNothingAnnounced) {
+    auto publisher = publish("来去匆匆", 8888);
+    {
+        RoomBrowser browser;
+        browser.start();
+        ASSERT_TRUE(EventTap::of(browser).wait_for<RoomFound>(named("来去匆匆")));
+        browser.stop();
+        publisher->end();
+        ASSERT_TRUE(wait_until([&] { return browser.active_workers() == 0; }));
+        EXPECT_TRUE(browser.take_events().empty());
+        EXPECT_FALSE(logged("房间已消失 来去匆匆"));
+
+        // Started again, the browser lists afresh.
+        publisher = publish("又来了", 8888);
+        browser.start();
+        ASSERT_TRUE(EventTap::of(browser).wait_for<RoomFound>(named("又来了")));
+        // Destroyed below with its run still going.
+    }
+    EXPECT_TRUE(wait_until([] { return !thread_exists("gobang-browse"); }));
+
+    // An announcer stopped before the daemon has confirmed its room: nothing is posted or
+    // logged, and the room does not stay on the network.
+    {
+        RoomAnnouncer announcer;
+        announcer.start("转瞬即逝", 8888);
+        announcer.stop();
+        ASSERT_TRUE(wait_until([&] { return announcer.active_workers() == 0; }));
+        EXPECT_TRUE(announcer.take_events().empty());
+        announcer.start("瞬间销毁", 8888);
+    }
+    EXPECT_TRUE(wait_until([] { return !thread_exists("gobang-announce"); }));
+    EXPECT_TRUE(wait_until(
+        [] {
+            const auto rooms = browse_with_tool();
+            return !tool_shows(rooms, "转瞬即逝") && !tool_shows(rooms, "瞬间销毁");
+        },
+        NETWORK_DEADLINE));
+    const auto log = log_messages();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("房间广播"); }), 0);
+}
+
+}  // namespace
