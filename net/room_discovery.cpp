@@ -9,6 +9,7 @@
 #include <avahi-common/malloc.h>
 #include <avahi-common/strlst.h>
 #include <avahi-common/thread-watch.h>
+#include <dbus/dbus.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -204,6 +205,10 @@ void run_worker(std::shared_ptr<Run> run) {
 // Starts a run's worker; when no thread can be made, the run fails at once.
 template <class Run>
 void launch(const std::shared_ptr<Run>& run) {
+    // libdbus sets up its locks lazily, racing when two workers meet it first at once; set them
+    // up here, before any worker exists.
+    static const bool dbus_threads_ready = dbus_threads_init_default() != 0;
+    (void)dbus_threads_ready;
     run->outbox->workers++;
     try {
         std::thread(&run_worker<Run>, run).detach();

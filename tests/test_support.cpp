@@ -16,6 +16,12 @@ const bool headless = [] {
 
 }  // namespace
 
+// libdbus (under the discovery module) takes its connection lock and its global locks in
+// either order within one thread; the inversion is its own and no thread of ours takes them.
+extern "C" const char* __tsan_default_suppressions() {
+    return "deadlock:libdbus-1.so\n";
+}
+
 void InTempDir::SetUp() {
     previous_ = std::filesystem::current_path();
     std::string pattern = (std::filesystem::temp_directory_path() / "gobang-test-XXXXXX").string();
