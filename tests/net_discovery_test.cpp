@@ -1,9 +1,9 @@
+#include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <dirent.h>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>

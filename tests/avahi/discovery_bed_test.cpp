@@ -1,12 +1,10 @@
+#include <dirent.h>
 #include <fcntl.h>
-#include <net/if.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <dirent.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "net/room_discovery.h"
+#include "tests/avahi/bed_guard.h"
 #include "tests/discovery_test_support.h"
 #include "tests/test_support.h"
 
@@ -34,33 +33,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto NETWORK_DEADLINE = std::chrono::seconds(30);
-
-// True inside the bed's namespace, and only while its sole interface is loopback: that is what
-// keeps every multicast of these tests off real networks.
-bool inside_private_bed() {
-    const char* bed = std::getenv("ZELMORA_AVAHI_BED");
-    if (bed == nullptr || *bed == '\0' || std::getenv("DBUS_SYSTEM_BUS_ADDRESS") == nullptr) {
-        return false;
-    }
-    struct stat named {};
-    struct stat mine {};
-    if (::stat((std::string("/run/netns/") + bed).c_str(), &named) != 0 || ::stat("/proc/self/ns/net", &mine) != 0 ||
-        named.st_ino != mine.st_ino) {
-        return false;
-    }
-    struct if_nameindex* interfaces = if_nameindex();
-    if (interfaces == nullptr) {
-        return false;
-    }
-    int count = 0;
-    bool loopback_only = true;
-    for (const struct if_nameindex* i = interfaces; i->if_index != 0; ++i) {
-        ++count;
-        loopback_only = loopback_only && std::string(i->if_name) == "lo";
-    }
-    if_freenameindex(interfaces);
-    return loopback_only && count == 1;
-}
 
 std::vector<char*> c_argv(std::vector<std::string>& argv) {
     std::vector<char*> pointers;
