@@ -73,7 +73,7 @@ TEST_F(JoinDialogTest, AnEmptyAddressOpensTheInputErrorBoxAndNothingElseHappens)
             [this](GobangGame&, ScreenId) { expect_popup("输入错误", "IP不能为空"); },
         });
         EXPECT_FALSE(returned);
-        EXPECT_TRUE(log_messages().empty());
+        EXPECT_TRUE(log_without_discovery().empty());
         EXPECT_FALSE(game->net->is_running());
         EXPECT_EQ(game->my_name, "玩家") << "the nickname is taken only once the address is there";
     }
@@ -104,7 +104,7 @@ TEST_F(JoinDialogTest, AnOpenBoxTakesEveryEventAndAfterItsButtonTheFormTakesTheR
         },
         [this, port](GobangGame&, ScreenId) {
             expect_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
-            EXPECT_EQ(log_messages(),
+            EXPECT_EQ(log_without_discovery(),
                       (std::vector<std::string>{
                           input_line("127.0.0.1", port, "玩家"),
                           "客户端连接失败 127.0.0.1:" + std::to_string(port) + " 错误:" + std::strerror(ECONNREFUSED),
@@ -115,7 +115,7 @@ TEST_F(JoinDialogTest, AnOpenBoxTakesEveryEventAndAfterItsButtonTheFormTakesTheR
         },
         [this, port](GobangGame&, ScreenId) {
             expect_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
-            const auto messages = log_messages();
+            const auto messages = log_without_discovery();
             ASSERT_FALSE(messages.empty());
             EXPECT_EQ(messages.front(), input_line("127.0.0.1", port, "玩家"));
         },
@@ -184,7 +184,7 @@ TEST_F(JoinDialogTest, ReturnInABoxConnectsNothingAndAddsNothing) {
         },
         [&listener](GobangGame& g, ScreenId) {
             EXPECT_FALSE(g.popup);
-            EXPECT_TRUE(log_messages().empty());
+            EXPECT_TRUE(log_without_discovery().empty());
             // A connect would already be waiting: start_client returns only once connected.
             EXPECT_FALSE(listener.connection_waiting());
             push_connect();
@@ -218,7 +218,7 @@ TEST_F(JoinDialogTest, EscapeLeavesWithNoModeAndTheNextShowingStartsEmpty) {
         [this](GobangGame&, ScreenId) { expect_popup("输入错误", "IP不能为空"); },
     });
     EXPECT_FALSE(returned_again);
-    EXPECT_TRUE(log_messages().empty());
+    EXPECT_TRUE(log_without_discovery().empty());
     EXPECT_FALSE(listener.connection_waiting()) << "nothing dialled";
 }
 
@@ -249,11 +249,11 @@ TEST_F(JoinDialogTest, JoiningFromTheMenuStartsAFreshBoardAsClient) {
     EXPECT_EQ(game->mode, MODE_NET_CLIENT);
     EXPECT_EQ(game->board[7][7], EMPTY);
     EXPECT_TRUE(game->history.empty());
-    EXPECT_EQ(log_messages(), (std::vector<std::string>{
-                                  input_line("127.0.0.1", port, "小明"),
-                                  "客户端成功连接 127.0.0.1:" + std::to_string(port),
-                                  "游戏重置，新对局开始",
-                              }));
+    EXPECT_EQ(log_without_discovery(), (std::vector<std::string>{
+                                           input_line("127.0.0.1", port, "小明"),
+                                           "客户端成功连接 127.0.0.1:" + std::to_string(port),
+                                           "游戏重置，新对局开始",
+                                       }));
     const auto peer = expect_greeted_as(listener, "小明");
 }
 
@@ -268,5 +268,5 @@ TEST_F(JoinDialogTest, CloseRequestEndsTheGameWithNoLogLine) {
             [](GobangGame&, ScreenId) {},
         });
     });
-    EXPECT_TRUE(log_messages().empty());
+    EXPECT_TRUE(log_without_discovery().empty());
 }

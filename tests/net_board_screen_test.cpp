@@ -79,9 +79,10 @@ const std::string YOUR_TURN = "联机对局 | 你的回合";
 const std::string WAITING = "联机对局 | 等待对手落子";
 const std::string OPPONENT_LEFT = "对手断开连接";
 
-// The log without the client's read time-outs, which a silent peer causes every 3 seconds.
+// The log without the client's read time-outs, which a silent peer causes every 3 seconds, and
+// without room discovery's lines.
 std::vector<std::string> game_log() {
-    std::vector<std::string> messages = log_messages();
+    std::vector<std::string> messages = log_without_discovery();
     std::erase_if(messages, [](const std::string& m) { return m.starts_with("接收消息异常:"); });
     return messages;
 }

@@ -67,7 +67,7 @@ TEST_P(QuitSignal, EndsTheGameWithinAFrame) {
         run_script(*game, steps, [this] { game->run_game(); });
     });
     EXPECT_EQ(pending_quit_signal(), 0) << "the game took the request";
-    const auto messages = log_messages();
+    const auto messages = log_without_discovery();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), std::string("收到信号 ") + quit_signal_name(c.signal_number) + "，程序退出");
 }

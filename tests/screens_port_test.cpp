@@ -57,7 +57,7 @@ std::string room_line(const GobangGame& game) {
 
 // The last `count` messages of the log.
 std::vector<std::string> log_tail(size_t count) {
-    const auto messages = log_messages();
+    const auto messages = log_without_discovery();
     return {messages.end() - static_cast<std::ptrdiff_t>(std::min(count, messages.size())), messages.end()};
 }
 
@@ -95,7 +95,7 @@ TEST_F(PortTest, BackToMenuClosesTheRoomAtOnceAndTheMenuWorksAsBefore) {
     EXPECT_TRUE(returned);
     EXPECT_EQ(screens, (std::vector<ScreenId>{ScreenId::menu, ScreenId::wait_room, ScreenId::menu}));
     EXPECT_EQ(game->mode, MODE_AI);
-    const auto messages = log_messages();
+    const auto messages = log_without_discovery();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.front(), room_line(*game));
     EXPECT_EQ(log_tail(2), AI_GAME_LINES);
@@ -248,7 +248,7 @@ TEST_F(PortTest, ATakenPortShowsAFailureBoxOverTheMenuAndTheMenuWorksAfterwards)
     EXPECT_EQ(screens, (std::vector<ScreenId>{ScreenId::menu, ScreenId::menu, ScreenId::menu, ScreenId::menu,
                                               ScreenId::wait_room, ScreenId::menu}));
     EXPECT_EQ(game->mode, MODE_AI);
-    const auto messages = log_messages();
+    const auto messages = log_without_discovery();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.front(), "服务端启动失败 端口:" + std::to_string(PORT) + " 错误:" + std::strerror(EADDRINUSE));
     EXPECT_TRUE(log_has(room_line(*game)));

@@ -1,16 +1,27 @@
 #include "tests/test_support.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
+
+#include "tests/avahi/bed_guard.h"
 
 namespace {
 
-// Tests never open a real window or sound device unless the caller asks for one.
+// Tests never open a real window or sound device unless the caller asks for one. Nor do they
+// reach the machine's Avahi daemon, which would announce their rooms on real networks: outside
+// the private bed of tests/avahi, the system bus is a path where nothing listens unless the
+// caller chose one. libdbus reads the address once, later, so setting it here is in time.
 const bool headless = [] {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!inside_private_bed()) {
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 0);
+    }
     return true;
 }();
 
@@ -44,6 +55,19 @@ std::vector<std::string> log_messages() {
         // "[YYYY-mm-dd HH:MM:SS] " is 22 bytes.
         messages.push_back(line.size() >= 22 ? line.substr(22) : line);
     }
+    return messages;
+}
+
+bool is_room_discovery_message(std::string_view message) {
+    static constexpr std::array<std::string_view, 7> PREFIXES = {
+        "房间广播", "房间名已被占用", "发现房间", "房间已消失", "房间搜索失败", "房间解析失败", "忽略房间"};
+    return std::any_of(PREFIXES.begin(), PREFIXES.end(),
+                       [&](std::string_view prefix) { return message.starts_with(prefix); });
+}
+
+std::vector<std::string> log_without_discovery() {
+    std::vector<std::string> messages = log_messages();
+    std::erase_if(messages, [](const std::string& m) { return is_room_discovery_message(m); });
     return messages;
 }
 

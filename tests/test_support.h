@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Runs each test in a fresh empty working directory, so game_log.txt and save.dat of one test
@@ -25,6 +26,12 @@ private:
 
 // The messages of game_log.txt in the working directory, without their timestamps.
 std::vector<std::string> log_messages();
+
+// Whether a log message comes from room discovery, whose workers write at moments of their own.
+bool is_room_discovery_message(std::string_view message);
+// log_messages() without room discovery's: what the screens and the game log themselves. The
+// tests of the rooms look at discovery's lines on their own.
+std::vector<std::string> log_without_discovery();
 
 // Reads a whole file as bytes; empty when it does not exist.
 std::string read_file(const std::filesystem::path& path);
