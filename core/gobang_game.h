@@ -19,6 +19,7 @@
 #include "core/rules.h"
 #include "net/msg_queue.h"
 #include "net/network.h"
+#include "net/room_discovery.h"
 #include "ui/graphics.h"
 #include "ui/widgets.h"
 
@@ -147,6 +148,8 @@ public:
 
     std::optional<Popup> popup;  // the one open message box
     std::optional<InputBox> wait_name_box;
+    // The rooms the join dialog lists, kept from its browser's events; emptied at each opening.
+    RoomList room_list;
 
     // Empty in the game; tests use it to push events, look at pixels and state, and end loops.
     std::function<void(ScreenId)> frame_hook;
@@ -201,6 +204,16 @@ private:
     void draw_host_wait_room();
     // Hands one event to the nickname box and the back button; true when it left the room.
     bool handle_host_wait_event(const SDL_Event& event);
+    // Announces the room on the LAN under my_name while wait_room_loop runs; stopped on every
+    // way out of the loop.
+    RoomAnnouncer room_announcer_;
+
+    // ---- ui/join_dialog_screen.cpp
+
+    // One row per room of room_list, the first MAX_LISTED_ROOMS of them, under the buttons.
+    std::vector<Button> room_rows() const;
+    // Lists the LAN's rooms into room_list while show_connect_popup runs; stopped on every way out.
+    RoomBrowser room_browser_;
 
     TTF_Font* big_font = nullptr;    // 36 points
     TTF_Font* small_font = nullptr;  // 20 points

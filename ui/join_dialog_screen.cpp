@@ -1,9 +1,40 @@
-// The join dialog: address, port and nickname boxes, "连接" and "返回菜单". It ends once connected,
+// The join dialog: address, port and nickname boxes, "连接" and "返回菜单", and under them the
+// rooms found on the LAN, a click on which fills the address and port. It ends once connected,
 // on Escape or "返回菜单", or with the game.
+
+#include <algorithm>
 
 #include "core/event_log.h"
 #include "core/gobang_game.h"
 #include "core/text_util.h"
+
+namespace {
+
+// The rows of found rooms stand under "返回菜单" (which ends at y = 544), 48 pixels apart.
+constexpr Rect FIRST_ROOM_ROW{140, 560, 440, 40};
+constexpr int ROOM_ROW_STEP = 48;
+// Shown in place of the rows when rooms cannot be listed (no Avahi daemon, no system bus).
+constexpr const char* NO_ROOM_LISTING_TEXT = "无法搜索局域网房间，请手动输入IP";
+
+// Ends the room listing however the dialog ends, the game's quit unwinding included.
+struct BrowsingGuard {
+    RoomBrowser& browser;
+    ~BrowsingGuard() { browser.stop(); }
+};
+
+}  // namespace
+
+std::vector<Button> GobangGame::room_rows() const {
+    std::vector<Button> rows;
+    const auto& rooms = room_list.rooms();
+    const std::size_t shown = std::min(rooms.size(), MAX_LISTED_ROOMS);
+    for (std::size_t i = 0; i < shown; ++i) {
+        Rect rect = FIRST_ROOM_ROW;
+        rect.y += ROOM_ROW_STEP * static_cast<int>(i);
+        rows.emplace_back(rect, room_label(rooms[i]), small_font);
+    }
+    return rows;
+}
 
 std::optional<int> GobangGame::show_connect_popup() {
     InputBox ip_box(Rect{200, 240, 320, 36}, font, "输入服务端IP");
@@ -12,8 +43,17 @@ std::optional<int> GobangGame::show_connect_popup() {
     const Button confirm_btn(Rect{260, 440, 180, 44}, "连接", big_font, BLACK, GREEN);
     const Button back_btn(Rect{260, 500, 180, 44}, "返回菜单", font);
 
+    room_list.clear();
+    room_browser_.start();
+    const BrowsingGuard stop_on_leaving{room_browser_};
+
     while (true) {
         quit_if_signalled();
+        for (const DiscoveryEvent& event : room_browser_.take_events()) {
+            room_list.apply(event);
+        }
+        // The rows drawn in this frame are the ones its clicks are tested against.
+        const std::vector<Button> rows = room_rows();
         draw_background();
         draw_centered_text(big_font, "加入局域网房间", 160, BLACK);
         screen->text(small_font, "IP地址", 80, 242, BLACK);
@@ -24,6 +64,12 @@ std::optional<int> GobangGame::show_connect_popup() {
         name_box.draw(*screen);
         confirm_btn.draw(*screen);
         back_btn.draw(*screen);
+        if (!room_list.failure().empty()) {
+            draw_centered_text(small_font, NO_ROOM_LISTING_TEXT, FIRST_ROOM_ROW.y + 10, GRAY);
+        }
+        for (const Button& row : rows) {
+            row.draw(*screen);
+        }
         run_frame_hook(ScreenId::join_dialog);
 
         for (const SDL_Event& event : take_pending_events()) {
@@ -38,6 +84,14 @@ std::optional<int> GobangGame::show_connect_popup() {
             name_box.handle_event(event);
             if (back_btn.is_click(event)) {
                 return std::nullopt;
+            }
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const Button& r) { return r.is_click(event); });
+            if (row != rows.end()) {
+                // As if typed: the player still presses "连接", with the nickname of the box.
+                const RoomEntry& room = room_list.rooms()[static_cast<std::size_t>(row - rows.begin())];
+                ip_box.text = room.address;
+                port_box.text = std::to_string(room.port);
+                continue;
             }
             if (!confirm_btn.is_click(event)) {
                 continue;

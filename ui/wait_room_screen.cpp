@@ -1,8 +1,19 @@
 // The host's waiting room: the room's address, the nickname box and "返回菜单". It ends when a
-// network event (the opponent's arrival) ends the room, on "返回菜单", or with the game.
+// network event (the opponent's arrival) ends the room, on "返回菜单", or with the game. While it
+// runs, the room is announced on the LAN under the nickname, so join dialogs list it.
 
 #include "core/gobang_game.h"
 #include "core/text_util.h"
+
+namespace {
+
+// Withdraws the room's announcement however the room ends, the game's quit unwinding included.
+struct AnnouncementGuard {
+    RoomAnnouncer& announcer;
+    ~AnnouncementGuard() { announcer.stop(); }
+};
+
+}  // namespace
 
 void GobangGame::draw_host_wait_room() {
     draw_background();
@@ -31,6 +42,8 @@ bool GobangGame::handle_host_wait_event(const SDL_Event& event) {
 }
 
 bool GobangGame::wait_room_loop() {
+    room_announcer_.start(my_name, net->listening_port());
+    const AnnouncementGuard withdraw_on_leaving{room_announcer_};
     bool back_clicked = false;
     while (in_wait_room && !back_clicked) {
         quit_if_signalled();
@@ -38,6 +51,8 @@ bool GobangGame::wait_room_loop() {
         if (!in_wait_room) {
             return true;
         }
+        // The announcer logs what happens to the room; nothing of it is drawn.
+        room_announcer_.take_events();
         draw_host_wait_room();
         if (popup) {
             popup->draw();
@@ -52,6 +67,8 @@ bool GobangGame::wait_room_loop() {
                 back_clicked = true;
             }
         }
+        // Does nothing while the name is unchanged.
+        room_announcer_.rename(my_name);
         finish_frame();
     }
     return !back_clicked;
