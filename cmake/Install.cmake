@@ -78,6 +78,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The libraries come from dpkg-shlibdeps; the font is found through fontconfig at run time.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-wqy-microhei)
+# Rooms are announced and listed through the Avahi daemon that desktops run; without it the game
+# plays as before, so installing the game never brings a network daemon with it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS avahi-daemon)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 # Packaging installs only what scripts/package.sh has built, not every test and benchmark.
