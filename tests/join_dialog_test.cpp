@@ -270,3 +270,49 @@ TEST_F(JoinDialogTest, CloseRequestEndsTheGameWithNoLogLine) {
     });
     EXPECT_TRUE(log_without_discovery().empty());
 }
+
+TEST_F(JoinDialogTest, WithoutAvahiOneQuietLineSaysRoomsCannotBeListedAndTypingStillConnects) {
+    // ctest gives this program a system bus where nothing listens, as on a machine without Avahi.
+    static const std::string why = "房间搜索失败:Daemon not running";
+    const auto listener = LoopbackListener::open();
+    const int port = listener.port();
+    clear_log();
+    // The browser's worker logs the failure as it posts it; the next frame shows it.
+    const auto failure_shown = [](int showing) -> FrameStep {
+        return [showing](GobangGame&, ScreenId) { ASSERT_TRUE(wait_until([&] { return log_count(why) >= showing; })); };
+    };
+    const auto quiet_line_drawn = [](GobangGame& g) {
+        EXPECT_TRUE(g.room_list.rooms().empty());
+        EXPECT_EQ(g.room_list.failure(), "Daemon not running");
+        EXPECT_TRUE(area_has(g, ROOM_ROWS_AREA, GRAY)) << "the quiet line";
+        EXPECT_FALSE(area_has(g, ROOM_ROWS_AREA, Color{200, 200, 200})) << "no room row";
+    };
+    const bool left = run_dialog({
+        failure_shown(1),
+        [&](GobangGame& g, ScreenId) {
+            quiet_line_drawn(g);
+            push_key(SDLK_ESCAPE);
+        },
+    });
+    ASSERT_TRUE(left);
+    EXPECT_EQ(log_count(why), 1) << "once per showing";
+
+    const bool joined = run_dialog({
+        failure_shown(2),
+        [&](GobangGame& g, ScreenId) {
+            quiet_line_drawn(g);
+            type_into(IP_Y, "127.0.0.1");
+            type_into(PORT_Y, std::to_string(port));
+            type_into(NAME_Y, "小明");
+            push_connect();
+        },
+    });
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(chosen, MODE_NET_CLIENT);
+    const auto peer = expect_greeted_as(listener, "小明");
+    EXPECT_EQ(log_count(why), 2);
+    EXPECT_EQ(log_without_discovery(), (std::vector<std::string>{
+                                           input_line("127.0.0.1", port, "小明"),
+                                           "客户端成功连接 127.0.0.1:" + std::to_string(port),
+                                       }));
+}

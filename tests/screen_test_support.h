@@ -27,6 +27,24 @@ inline bool log_has(const std::string& message) {
     return std::find(messages.begin(), messages.end(), message) != messages.end();
 }
 
+inline int log_count(const std::string& message) {
+    const auto messages = log_messages();
+    return static_cast<int>(std::count(messages.begin(), messages.end(), message));
+}
+
+// Whether any pixel of `area` of the window has exactly the colour `c`: for texts, whose glyphs
+// hold their colour in their cores.
+inline bool area_has(GobangGame& game, const Rect& area, Color c) {
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            if (pixel(game, x, y) == c) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Where the screens' widgets stand. The join dialog's boxes are centred at x = 360; the waiting
 // room's name box and back button stand where the dialog's name box and back button stand.
 inline constexpr int IP_Y = 258;
@@ -44,6 +62,12 @@ inline void push_back_to_menu() {
 inline void push_connect() {
     push_click(350, 462);
 }
+
+// The join dialog's rows of found rooms, under "返回菜单", and the area they take.
+inline Rect room_row(int index) {
+    return Rect{140, 560 + 48 * index, 440, 40};
+}
+inline constexpr Rect ROOM_ROWS_AREA{0, 548, 720, 212};
 
 inline void type_into(int box_y, const std::string& text) {
     push_click(360, box_y);

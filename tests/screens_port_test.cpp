@@ -186,6 +186,44 @@ TEST_F(PortTest, InTheRoomAnOpenBoxTakesTheBackButtonAndTheCloseRequest) {
     EXPECT_EQ(screens.size(), 5u);
 }
 
+TEST_F(PortTest, WithoutAvahiTheRoomOpensAsBeforeAndLogsWhyItIsNotAnnouncedOncePerShowing) {
+    // ctest gives this program a system bus where nothing listens, as on a machine without Avahi.
+    static const std::string why = "房间广播失败:Daemon not running";
+    clear_log();
+    const auto room_until_failure = [](int showing) -> FrameStep {
+        return [showing](GobangGame& g, ScreenId id) {
+            ASSERT_EQ(id, ScreenId::wait_room);
+            EXPECT_TRUE(g.net->is_running());
+            ASSERT_TRUE(wait_until([&] { return log_count(why) >= showing; }));
+        };
+    };
+    const FrameStep back_once_its_frames_went_on = [](GobangGame& g, ScreenId id) {
+        EXPECT_EQ(id, ScreenId::wait_room) << "the failure ends nothing";
+        EXPECT_EQ(pixel(g, 264, 522), (Color{200, 200, 200})) << "返回菜单 drawn";
+        push_back_to_menu();
+    };
+    const bool returned = run_menu({
+        open_room,
+        room_until_failure(1),
+        back_once_its_frames_went_on,
+        [](GobangGame& g, ScreenId id) {
+            EXPECT_EQ(id, ScreenId::menu);
+            ASSERT_TRUE(wait_until([&g] { return g.net->active_workers() == 0; }));
+            push_click(360, 330);  // the room again
+        },
+        room_until_failure(2),
+        back_once_its_frames_went_on,
+        [](GobangGame& g, ScreenId) {
+            ASSERT_TRUE(wait_until([&g] { return g.net->active_workers() == 0; }));
+            push_click(360, 250);
+        },
+    });
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(log_count(why), 2);
+    EXPECT_EQ(log_count("服务端启动 IP:" + game->net->local_ip + ":" + std::to_string(PORT)), 2);
+    EXPECT_EQ(log_tail(2), AI_GAME_LINES);
+}
+
 TEST_F(PortTest, CloseRequestInTheRoomEndsTheGame) {
     expect_quit([this] { run_menu({open_room, [](GobangGame&, ScreenId) { push_quit(); }, nothing}); });
 }
