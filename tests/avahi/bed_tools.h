@@ -4,6 +4,7 @@
 // would, and avahi-browse listing what the bed's network holds. Only for tests that run inside
 // tests/avahi/avahi_bed.sh, where the tools reach the bed's daemon alone.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -144,6 +146,22 @@ inline std::vector<BrowsedRoom> browse_with_tool() {
 
 inline bool tool_shows(const std::vector<BrowsedRoom>& rooms, const std::string& name) {
     return std::any_of(rooms.begin(), rooms.end(), [&](const BrowsedRoom& r) { return r.name == name; });
+}
+
+// Whether a thread of this process has the name `name`: the discovery workers name theirs.
+inline bool thread_exists(const std::string& name) {
+    DIR* dir = opendir("/proc/self/task");
+    if (dir == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (dirent* entry = readdir(dir)) {
+        std::string comm;
+        std::getline(std::ifstream(std::string("/proc/self/task/") + entry->d_name + "/comm"), comm);
+        found = found || comm == name;
+    }
+    closedir(dir);
+    return found;
 }
 
 }  // namespace bed

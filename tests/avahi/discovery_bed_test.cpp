@@ -1,8 +1,5 @@
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -30,22 +27,8 @@ using bed::browse_with_tool;
 using bed::BrowsedRoom;
 using bed::Child;
 using bed::publish;
+using bed::thread_exists;
 using bed::tool_shows;
-
-bool thread_exists(const std::string& name) {
-    DIR* dir = opendir("/proc/self/task");
-    if (dir == nullptr) {
-        return false;
-    }
-    bool found = false;
-    while (dirent* entry = readdir(dir)) {
-        std::string comm;
-        std::getline(std::ifstream(std::string("/proc/self/task/") + entry->d_name + "/comm"), comm);
-        found = found || comm == name;
-    }
-    closedir(dir);
-    return found;
-}
 
 bool logged(const std::string& line) {
     const auto log = log_messages();
