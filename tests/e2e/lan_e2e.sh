@@ -62,40 +62,8 @@ e2e_wait_pixel A "${POPUP_PROBE[@]}" "$BOARD_COLOR_RGB" "the message box closed"
 e2e_log "ok joined"
 
 # B places black first and so plays black; each move waits until the other copy has it.
-black=("3 7" "4 7" "5 7" "6 7" "7 7")
-white=("2 11" "5 11" "8 11" "11 11")
-expected=()
-move() {
-    local mover=$1 other=$2 x=$3 y=$4 colour=$5 rgb=$6
-    e2e_click "$mover" $((60 + 40 * x)) $((60 + 40 * y))
-    e2e_wait_log "$mover" "落子($x,$y) 颜色:$colour"
-    e2e_wait_log "$other" "落子($x,$y) 颜色:$colour"
-    e2e_wait_stone "$mover" "$x" "$y" "$rgb"
-    e2e_wait_stone "$other" "$x" "$y" "$rgb"
-    expected+=("落子($x,$y) 颜色:$colour")
-}
-for i in 0 1 2 3 4; do
-    # shellcheck disable=SC2086  # each entry is two numbers
-    move B A ${black[$i]} 黑 "$BLACK_RGB"
-    if [ "$i" -eq 2 ]; then
-        e2e_shot A lan_board_host
-        e2e_shot B lan_board_client
-    fi
-    if [ "$i" -lt 4 ]; then
-        # shellcheck disable=SC2086
-        move A B ${white[$i]} 白 "$WHITE_RGB"
-    fi
-done
-e2e_wait_log A "黑方获胜，对局结束"
-e2e_wait_log B "黑方获胜，对局结束"
+e2e_play_five_in_a_row B A lan_board_client lan_board_host
 e2e_shot B lan_game_over_client
-
-# Both copies tell the same game: the same stones in the same order, and black's win.
-for side in A B; do
-    got=$(grep -oE '落子\([0-9]+,[0-9]+\) 颜色:.' "${GAME_DIR[$side]}/game_log.txt" | paste -sd ' ')
-    [ "$got" = "${expected[*]}" ] || e2e_fail "moves in the log of $side: '$got', expected '${expected[*]}'"
-    [ "$(e2e_log_count "$side" "获胜，对局结束")" -eq 1 ] || e2e_fail "$side logged more than one result"
-done
 e2e_log "ok five in a row"
 
 # A leaves; B is told so by a message box.

@@ -167,15 +167,36 @@ e2e_skip_if_port_taken() {
     fi
 }
 
+# e2e_inside_bed: true inside the private network namespace of tests/avahi/avahi_bed.sh, whose
+# only interface is loopback.
+e2e_inside_bed() {
+    [ -n "${ZELMORA_AVAHI_BED:-}" ] && [ -n "${DBUS_SYSTEM_BUS_ADDRESS:-}" ] &&
+        [ "$(ip -o link show 2>/dev/null | awk -F': ' '{print $2}')" = "lo" ]
+}
+
+# e2e_system_bus: the system bus the copies get. Only inside the bed do they reach an Avahi
+# daemon; anywhere else a real one would announce their rooms on the machine's networks, so
+# their bus is a path where nothing listens, as on a machine without Avahi.
+e2e_system_bus() {
+    if e2e_inside_bed; then
+        echo "$DBUS_SYSTEM_BUS_ADDRESS"
+    else
+        echo "unix:path=/nonexistent"
+    fi
+}
+
 # e2e_start_game NAME: starts a copy of the program in its own fresh working folder, with the
 # repository's pictures and music, and records its folder and process id.
 e2e_start_game() {
     local name=$1
     local dir="$E2E_ROOT/$name"
+    local bus
+    bus=$(e2e_system_bus)
     mkdir -p "$dir"
     ln -s "$SOURCE_DIR/pic" "$dir/pic"
     ln -s "$SOURCE_DIR/music" "$dir/music"
-    (cd "$dir" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$GOBANG" >stdout.txt 2>stderr.txt) &
+    (cd "$dir" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SYSTEM_BUS_ADDRESS="$bus" \
+        exec "$GOBANG" >stdout.txt 2>stderr.txt) &
     GAME_PID[$name]=$!
     GAME_DIR[$name]=$dir
 }
@@ -328,6 +349,48 @@ e2e_not_running() {
     ! kill -0 "$1" 2>/dev/null
 }
 
+# e2e_play_five_in_a_row BLACK WHITE [BLACK_SHOT WHITE_SHOT]: on two connected copies, BLACK
+# places the first stone and goes on to five in a row on line 7 while WHITE answers on line 11,
+# each move waiting until both copies show it. Fails unless both logs then tell the same nine
+# moves in the same order and black's win once. The shots are pictures of the boards mid-game.
+E2E_BLACK_MOVES=("3 7" "4 7" "5 7" "6 7" "7 7")
+E2E_WHITE_MOVES=("2 11" "5 11" "8 11" "11 11")
+e2e_play_five_in_a_row() {
+    local black=$1 white=$2 black_shot=${3:-} white_shot=${4:-}
+    local stones=() i side got
+    for i in 0 1 2 3 4; do
+        # shellcheck disable=SC2086  # each entry is two numbers
+        e2e_move "$black" "$white" ${E2E_BLACK_MOVES[$i]} 黑 "$BLACK_RGB"
+        stones+=("落子(${E2E_BLACK_MOVES[$i]/ /,}) 颜色:黑")
+        if [ "$i" -eq 2 ] && [ -n "$black_shot" ]; then
+            e2e_shot "$white" "$white_shot"
+            e2e_shot "$black" "$black_shot"
+        fi
+        if [ "$i" -lt 4 ]; then
+            # shellcheck disable=SC2086
+            e2e_move "$white" "$black" ${E2E_WHITE_MOVES[$i]} 白 "$WHITE_RGB"
+            stones+=("落子(${E2E_WHITE_MOVES[$i]/ /,}) 颜色:白")
+        fi
+    done
+    e2e_wait_log "$white" "黑方获胜，对局结束"
+    e2e_wait_log "$black" "黑方获胜，对局结束"
+    for side in "$black" "$white"; do
+        got=$(grep -oE '落子\([0-9]+,[0-9]+\) 颜色:.' "${GAME_DIR[$side]}/game_log.txt" | paste -sd ' ')
+        [ "$got" = "${stones[*]}" ] || e2e_fail "moves in the log of $side: '$got', expected '${stones[*]}'"
+        [ "$(e2e_log_count "$side" "获胜，对局结束")" -eq 1 ] || e2e_fail "$side logged more than one result"
+    done
+}
+
+# e2e_move MOVER OTHER X Y COLOUR RGB: MOVER clicks point (X, Y); both copies log and show it.
+e2e_move() {
+    local mover=$1 other=$2 x=$3 y=$4 colour=$5 rgb=$6
+    e2e_click "$mover" $((60 + 40 * x)) $((60 + 40 * y))
+    e2e_wait_log "$mover" "落子($x,$y) 颜色:$colour"
+    e2e_wait_log "$other" "落子($x,$y) 颜色:$colour"
+    e2e_wait_stone "$mover" "$x" "$y" "$rgb"
+    e2e_wait_stone "$other" "$x" "$y" "$rgb"
+}
+
 # Named places on the screens.
 MENU_AI=(360 250)
 MENU_HOST=(360 330)
@@ -346,3 +409,8 @@ POPUP_PROBE=(165 475)
 JOIN_IP=(360 258)
 JOIN_NAME=(360 378)
 JOIN_CONNECT=(350 462)
+# The join dialog's first row of found rooms (140, 560, 440, 40): its centre, and a point of its
+# fill clear of the outline, the corners and the label. Each further row stands 48 pixels lower.
+JOIN_ROOM_ROW=(360 580)
+JOIN_ROOM_ROW_PROBE=(148 564)
+JOIN_ROOM_ROW_STEP=48

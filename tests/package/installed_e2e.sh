@@ -34,7 +34,7 @@ mkdir -p "$home" "$elsewhere"
 
 e2e_start_xvfb 1024x800x24
 (cd "$elsewhere" && PATH="$root/usr/games:$PATH" HOME="$home" XDG_DATA_HOME="$data_home" \
-    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec zelmora >"$E2E_ROOT/stdout.txt" 2>"$E2E_ROOT/stderr.txt") &
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SYSTEM_BUS_ADDRESS="$(e2e_system_bus)" exec zelmora >"$E2E_ROOT/stdout.txt" 2>"$E2E_ROOT/stderr.txt") &
 GAME_PID[pkg]=$!
 GAME_DIR[pkg]="$data_home/zelmora"
 e2e_find_window pkg
