@@ -17,6 +17,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
 source "$here/../tests/e2e/lib.sh"
 e2e_init "$1" "${2:-$here/..}"
+# The copies that the helper starts get the system bus that e2e_start_game gives: outside the
+# private bed of tests/avahi, one where nothing listens, so the room is announced nowhere.
+DBUS_SYSTEM_BUS_ADDRESS=$(e2e_system_bus)
+export DBUS_SYSTEM_BUS_ADDRESS
 runs=${BENCH_RUNS:-5}
 sample_s=${BENCH_SAMPLE_S:-10}
 settle_s=${BENCH_SETTLE_S:-2}
