@@ -7,6 +7,7 @@
 #include <thread>
 #include <variant>
 
+#include "bench/scratch_dir.h"
 #include "net/room_discovery.h"
 #include "tests/avahi/bed_guard.h"
 
@@ -17,26 +18,6 @@
 // The median of the five repetitions is the figure to report.
 
 namespace {
-
-class ScratchDir {
-public:
-    ScratchDir() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gobang-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            dir_ = pattern;
-            std::filesystem::current_path(dir_);
-        }
-    }
-    ~ScratchDir() {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path dir_;
-};
 
 // Polls the browser as a frame loop would (without the frame wait) until a found or lost event
 // for `name` arrives; false after a generous deadline.

@@ -11,72 +11,19 @@ cap. The frame figures come from the timestamps of the frame probe, which share 
 CLOCK_MONOTONIC.
 """
 
-import ctypes
 import os
 import signal
 import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xlib_display import Display  # noqa: E402
+
 RED = 0xC81E1E
 LIGHT_GRAY = 0xDCDCDC
 RETRY_S = 0.5
 RSS_SAMPLE_S = 0.1
-
-
-class Display:
-    """Pixels of one window and clicks on it, through Xlib and XTEST."""
-
-    def __init__(self, window):
-        self.x = ctypes.CDLL("libX11.so.6")
-        self.xtst = ctypes.CDLL("libXtst.so.6")
-        x, xtst = self.x, self.xtst
-        x.XOpenDisplay.restype = ctypes.c_void_p
-        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x.XDefaultRootWindow.restype = ctypes.c_ulong
-        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
-                                            ctypes.c_int, ctypes.POINTER(ctypes.c_int),
-                                            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
-        x.XGetImage.restype = ctypes.c_void_p
-        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        x.XGetPixel.restype = ctypes.c_ulong
-        x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-        x.XDestroyImage.argtypes = [ctypes.c_void_p]
-        x.XFlush.argtypes = [ctypes.c_void_p]
-        xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
-                                              ctypes.c_ulong]
-        xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        # A window that went away answers XGetImage with an error; the default handler would exit.
-        self.handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
-        x.XSetErrorHandler(self.handler)
-        self.display = x.XOpenDisplay(None)
-        if not self.display:
-            sys.exit("cannot open the display")
-        self.window = window
-        self.root = x.XDefaultRootWindow(self.display)
-
-    def pixel(self, px, py):
-        image = self.x.XGetImage(self.display, self.window, px, py, 1, 1, 0xFFFFFFFF, 2)
-        if not image:
-            return None
-        value = self.x.XGetPixel(image, 0, 0) & 0xFFFFFF
-        self.x.XDestroyImage(image)
-        return value
-
-    def click(self, px, py):
-        """A left click at window pixel (px, py); gives the monotonic time the press was sent."""
-        rx, ry, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
-        self.x.XTranslateCoordinates(self.display, self.window, self.root, px, py, ctypes.byref(rx),
-                                     ctypes.byref(ry), ctypes.byref(child))
-        self.xtst.XTestFakeMotionEvent(self.display, -1, rx.value, ry.value, 0)
-        self.x.XFlush(self.display)
-        pressed = time.monotonic_ns()
-        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
-        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
-        self.x.XFlush(self.display)
-        return pressed
 
 
 def vm_rss_kb(pid):
@@ -123,7 +70,7 @@ def frame_figures(path, start_ns, end_ns, read_ns):
     }
 
 
-def leave_board(screen, pid, cap_s, back, ok, popup_probe, menu_probe, peer):
+def leave_board(screen, window, pid, cap_s, back, ok, popup_probe, menu_probe, peer):
     """Clicks its way back to the menu; gives (ms from the first click on the back button, or None, clicks)."""
     first_click = None
     clicks = 0
@@ -131,7 +78,7 @@ def leave_board(screen, pid, cap_s, back, ok, popup_probe, menu_probe, peer):
     peer_gone_before = None
     while True:
         now = time.monotonic_ns()
-        if screen.pixel(*menu_probe) == RED:
+        if screen.pixel(window, *menu_probe) == RED:
             return (now - first_click) / 1e6, clicks, peer_gone_before
         if first_click is not None and now - first_click > cap_s * 1e9:
             return None, clicks, peer_gone_before
@@ -139,10 +86,10 @@ def leave_board(screen, pid, cap_s, back, ok, popup_probe, menu_probe, peer):
             return None, clicks, peer_gone_before
         if now >= next_try:
             # A message box takes every click until its own button closes it.
-            if screen.pixel(*popup_probe) == LIGHT_GRAY:
-                screen.click(*ok)
+            if screen.pixel(window, *popup_probe) == LIGHT_GRAY:
+                screen.click(window, *ok)
                 clicks += 1
-            pressed = screen.click(*back)
+            pressed = screen.click(window, *back)
             clicks += 1
             if first_click is None:
                 first_click = pressed
@@ -156,7 +103,8 @@ def run(args):
     pid = int(args["pid"])
     flood_s, hold_s = float(args["flood_s"]), float(args["hold_s"])
     rss_limit_kb = int(args["rss_limit_mb"]) * 1024
-    screen = Display(int(args["window"]))
+    screen = Display()
+    window = int(args["window"])
     log = args["log"]
     result = {}
 
@@ -190,7 +138,7 @@ def run(args):
     result["rss_start_mb"] = f"{rss_start / 1024:.1f}"
     result["rss_limit_hit"] = rss_limit_hit
 
-    leave_ms, clicks, peer_gone = leave_board(screen, pid, float(args["leave_cap_s"]), point(args["back"]),
+    leave_ms, clicks, peer_gone = leave_board(screen, window, pid, float(args["leave_cap_s"]), point(args["back"]),
                                               point(args["ok"]), point(args["popup_probe"]),
                                               point(args["menu_probe"]), peer)
     result["leave_ms"] = "none" if leave_ms is None else f"{leave_ms:.1f}"

@@ -6,31 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch_dir.h"
 #include "net/msg_queue.h"
 #include "net/network.h"
 
 namespace {
-
-// Keeps the managers' game_log.txt out of the directory the benchmark is run from.
-class ScratchDir {
-public:
-    ScratchDir() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gobang-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            dir_ = pattern;
-            std::filesystem::current_path(dir_);
-        }
-    }
-    ~ScratchDir() {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path dir_;
-};
 
 // Spins on the queue as a frame loop would, but without the frame wait; false when the item
 // does not come within a generous deadline.

@@ -24,39 +24,17 @@ e2e_inside_bed || e2e_fail "ZELMORA_AVAHI_BED is set, but this is not the bed's 
 runs=${BENCH_RUNS:-5}
 
 read -r -d '' HELPER <<'PY' || true
-import ctypes
-import os
 import sys
 import time
 
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XGetImage.restype = ctypes.c_void_p
-x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x.XGetPixel.restype = ctypes.c_ulong
-x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-x.XDestroyImage.argtypes = [ctypes.c_void_p]
-ALL_PLANES, Z_PIXMAP = 0xFFFFFFFF, 2
+from xlib_display import Display
 
 # Arguments: the host's log, its size before the room opened, B's window, the probe's x and y,
 # and the row's colour as hex.
 log, offset, window, px, py, want = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), \
     int(sys.argv[5]), int(sys.argv[6], 16)
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
+screen = Display()
 print("ready", flush=True)
-
-
-def pixel():
-    image = x.XGetImage(display, window, px, py, 1, 1, ALL_PLANES, Z_PIXMAP)
-    if not image:
-        return None
-    value = x.XGetPixel(image, 0, 0) & 0xFFFFFF
-    x.XDestroyImage(image)
-    return value
 
 
 deadline = time.monotonic() + 60
@@ -69,7 +47,7 @@ with open(log, "rb") as f:
         else:
             time.sleep(0.0005)
 while opened is not None and time.monotonic() < deadline:
-    if pixel() == want:
+    if screen.pixel(window, px, py) == want:
         print(f"{(time.monotonic() - opened) * 1000:.0f}", flush=True)
         sys.exit(0)
     time.sleep(0.0005)
@@ -89,7 +67,7 @@ results=()
 for run in $(seq 1 "$runs"); do
     e2e_wait_until "no room row in B's dialog" not_row
     offset=$(stat -c %s "${GAME_DIR[A]}/game_log.txt")
-    coproc TIMER { python3 -c "$HELPER" "${GAME_DIR[A]}/game_log.txt" "$offset" "${GAME_WIN[B]}" \
+    coproc TIMER { PYTHONPATH="$here" python3 -c "$HELPER" "${GAME_DIR[A]}/game_log.txt" "$offset" "${GAME_WIN[B]}" \
         "${JOIN_ROOM_ROW_PROBE[@]}" "$row_fill_hex"; }
     read -r ready <&"${TIMER[0]}"
     [ "$ready" = ready ] || e2e_fail "run $run: the timing helper did not start"

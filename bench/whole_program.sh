@@ -28,56 +28,14 @@ moves=${BENCH_MOVES:-10}
 hz=$(getconf CLK_TCK)
 
 read -r -d '' HELPER <<'PY' || true
-import ctypes
 import os
 import subprocess
 import sys
 import time
 
-x = ctypes.CDLL("libX11.so.6")
-xtst = ctypes.CDLL("libXtst.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                         ctypes.POINTER(ctypes.c_uint)]
-x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
-x.XGetImage.restype = ctypes.c_void_p
-x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x.XGetPixel.restype = ctypes.c_ulong
-x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-x.XFlush.argtypes = [ctypes.c_void_p]
-xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
-xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-# A window that is not mapped yet answers XGetImage with an error; the default handler would exit.
-ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
-x.XSetErrorHandler(ERROR_HANDLER)
-ALL_PLANES, Z_PIXMAP = 0xFFFFFFFF, 2
+from xlib_display import Display
 
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
-
-
-def find_window(name):
-    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
-    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-    if not x.XQueryTree(display, x.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(parent),
-                        ctypes.byref(children), ctypes.byref(count)):
-        return None
-    for i in range(count.value):
-        title = ctypes.c_char_p()
-        if x.XFetchName(display, children[i], ctypes.byref(title)) and title.value == name:
-            return children[i]
-    return None
-
-
-def pixel(window, px, py):
-    image = x.XGetImage(display, window, px, py, 1, 1, ALL_PLANES, Z_PIXMAP)
-    return x.XGetPixel(image, 0, 0) & 0xFFFFFF if image else None
+screen = Display()
 
 
 def first_frame(program, folder, px, py, rgb):
@@ -90,9 +48,9 @@ def first_frame(program, folder, px, py, rgb):
     window, mapped = None, None
     while time.monotonic() < deadline:
         if not window:
-            window = find_window(b"Zelmora")
+            window = screen.find_window(b"Zelmora")
             mapped = time.monotonic()
-        if window and pixel(window, px, py) == want:
+        if window and screen.pixel(window, px, py) == want:
             now = time.monotonic()
             print(child.pid, f"{(now - start) * 1000:.1f}", f"{(mapped - start) * 1000:.1f}")
             return
@@ -103,12 +61,7 @@ def first_frame(program, folder, px, py, rgb):
 def click_to_log(px, py, log, needle):
     px, py, needle = int(px), int(py), needle.encode()
     offset = os.path.getsize(log)
-    xtst.XTestFakeMotionEvent(display, -1, px, py, 0)
-    x.XFlush(display)
-    start = time.monotonic()
-    xtst.XTestFakeButtonEvent(display, 1, 1, 0)
-    xtst.XTestFakeButtonEvent(display, 1, 0, 0)
-    x.XFlush(display)
+    start = screen.click_root(px, py) / 1e9
     with open(log, "rb") as f:
         while time.monotonic() < start + 10:
             f.seek(offset)
@@ -121,7 +74,7 @@ def click_to_log(px, py, log, needle):
 
 {"first_frame": first_frame, "click_to_log": click_to_log}[sys.argv[1]](*sys.argv[2:])
 PY
-helper() { python3 -c "$HELPER" "$@"; }
+helper() { PYTHONPATH="$here" python3 -c "$HELPER" "$@"; }
 
 median() { awk NF | sort -n | awk '{v[NR] = $1} END {if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 

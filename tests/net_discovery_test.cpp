@@ -50,18 +50,7 @@ int count_starting_with(const std::vector<std::string>& texts, const std::string
 }
 
 bool thread_exists(const std::string& name) {
-    DIR* dir = opendir("/proc/self/task");
-    if (dir == nullptr) {
-        return false;
-    }
-    bool found = false;
-    while (dirent* entry = readdir(dir)) {
-        std::string comm;
-        std::getline(std::ifstream(std::string("/proc/self/task/") + entry->d_name + "/comm"), comm);
-        found = found || comm == name;
-    }
-    closedir(dir);
-    return found;
+    return !thread_states(name).empty();
 }
 
 RoomEntry room(std::uint64_t id, const std::string& name, const std::string& address = "10.0.0.2", int port = 8888) {

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "net/msg_queue.h"
 #include "net/line_framer.h"
+#include "net/msg_queue.h"
 #include "net/network.h"
 #include "tests/loopback_peer.h"
 #include "tests/test_support.h"
@@ -66,25 +66,8 @@ int open_fd_count() {
 // True once a thread named `name` exists and sleeps in the kernel, i.e. it waits in accept or
 // recv. The tests would pass without this; it makes them exercise the wake-up they mean to.
 bool thread_sleeping(const std::string& name) {
-    DIR* dir = opendir("/proc/self/task");
-    if (dir == nullptr) {
-        return false;
-    }
-    bool found = false;
-    while (dirent* entry = readdir(dir)) {
-        const std::string task = std::string("/proc/self/task/") + entry->d_name;
-        std::string comm;
-        std::getline(std::ifstream(task + "/comm"), comm);
-        if (comm != name) {
-            continue;
-        }
-        std::string stat;
-        std::getline(std::ifstream(task + "/stat"), stat);
-        const size_t paren = stat.rfind(')');
-        found = found || (paren != std::string::npos && stat.size() > paren + 2 && stat[paren + 2] == 'S');
-    }
-    closedir(dir);
-    return found;
+    const std::vector<char> states = thread_states(name);
+    return std::find(states.begin(), states.end(), 'S') != states.end();
 }
 
 class NetTest : public InTempDir {

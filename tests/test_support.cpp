@@ -1,5 +1,7 @@
 #include "tests/test_support.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -87,6 +89,31 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds dea
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+std::vector<char> thread_states(const std::string& name) {
+    std::vector<char> states;
+    DIR* dir = opendir("/proc/self/task");
+    if (dir == nullptr) {
+        return states;
+    }
+    while (dirent* entry = readdir(dir)) {
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::string comm;
+        std::getline(std::ifstream(task + "/comm"), comm);
+        if (comm != name) {
+            continue;
+        }
+        std::string stat;
+        std::getline(std::ifstream(task + "/stat"), stat);
+        // The state follows the command's closing parenthesis and a blank.
+        const size_t paren = stat.rfind(')');
+        if (paren != std::string::npos && stat.size() > paren + 2) {
+            states.push_back(stat[paren + 2]);
+        }
+    }
+    closedir(dir);
+    return states;
 }
 
 sockaddr_in loopback(int port) {

@@ -43,5 +43,9 @@ inline constexpr std::chrono::seconds TEST_DEADLINE{20};
 // Polls `done` until it holds; false after `deadline`.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = TEST_DEADLINE);
 
+// The states of this process's threads named `name` (as /proc shows them: 'S' sleeping in the
+// kernel, 'R' running, ...); empty when there is none. The game's workers name their threads.
+std::vector<char> thread_states(const std::string& name);
+
 // The address 127.0.0.1:`port`; tests never reach any other.
 sockaddr_in loopback(int port);

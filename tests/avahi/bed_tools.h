@@ -150,18 +150,7 @@ inline bool tool_shows(const std::vector<BrowsedRoom>& rooms, const std::string&
 
 // Whether a thread of this process has the name `name`: the discovery workers name theirs.
 inline bool thread_exists(const std::string& name) {
-    DIR* dir = opendir("/proc/self/task");
-    if (dir == nullptr) {
-        return false;
-    }
-    bool found = false;
-    while (dirent* entry = readdir(dir)) {
-        std::string comm;
-        std::getline(std::ifstream(std::string("/proc/self/task/") + entry->d_name + "/comm"), comm);
-        found = found || comm == name;
-    }
-    closedir(dir);
-    return found;
+    return !thread_states(name).empty();
 }
 
 }  // namespace bed

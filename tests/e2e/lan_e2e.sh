@@ -78,10 +78,6 @@ e2e_log "ok opponent gone"
 
 e2e_click B "${BTN_BACK[@]}"
 e2e_wait_pixel B "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the client's menu"
-for side in A B; do
-    e2e_click "$side" "${MENU_QUIT[@]}"
-    e2e_wait_exit "$side"
-    [ "${GAME_STATUS[$side]}" -eq 0 ] || e2e_fail "$side exit status ${GAME_STATUS[$side]} after 退出游戏"
-done
+e2e_quit_copies A B
 e2e_log "ok both exited"
 echo "lan: passed"

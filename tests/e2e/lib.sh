@@ -345,6 +345,17 @@ e2e_wait_exit() {
     unset "GAME_PID[$name]"
 }
 
+# e2e_quit_copies NAME...: each copy leaves by its menu's "退出游戏" (the menu must be showing)
+# and must end with exit status 0.
+e2e_quit_copies() {
+    local side
+    for side in "$@"; do
+        e2e_click "$side" "${MENU_QUIT[@]}"
+        e2e_wait_exit "$side"
+        [ "${GAME_STATUS[$side]}" -eq 0 ] || e2e_fail "$side exit status ${GAME_STATUS[$side]} after 退出游戏"
+    done
+}
+
 e2e_not_running() {
     ! kill -0 "$1" 2>/dev/null
 }
