@@ -6,14 +6,15 @@
 
 LogLimiter::LogLimiter() : LogLimiter(write_log) {}
 
-LogLimiter::LogLimiter(std::function<void(std::string_view)> sink) : sink_(std::move(sink)) {}
+LogLimiter::LogLimiter(std::function<void(std::string_view)> sink, std::string_view from)
+    : sink_(std::move(sink)), from_(from) {}
 
-std::string LogLimiter::summary(std::string_view kind, long long left_out) {
-    return "对方消息过于频繁，已省略" + std::to_string(left_out) + "条" + std::string(kind) + "日志";
+std::string LogLimiter::summary(std::string_view kind, long long left_out, std::string_view from) {
+    return std::string(from) + "，已省略" + std::to_string(left_out) + "条" + std::string(kind) + "日志";
 }
 
 void LogLimiter::end_burst(const std::string& name, Kind& kind) {
-    sink_(summary(name, kind.left_out));
+    sink_(summary(name, kind.left_out, from_));
     kind = Kind{};
 }
 
@@ -55,7 +56,7 @@ void LogLimiter::flush(Clock::time_point now) {
 void LogLimiter::finish() {
     for (auto& [name, kind] : kinds_) {
         if (kind.left_out > 0) {
-            sink_(summary(name, kind.left_out));
+            sink_(summary(name, kind.left_out, from_));
         }
     }
     kinds_.clear();

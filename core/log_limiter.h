@@ -10,17 +10,20 @@
 // Keeps what a peer can make the game log within bounds. Of each kind of line, up to
 // LINES_PER_SECOND are written in any one second; past that, lines of that kind are only
 // counted, until a whole second goes by without one. Then one line says how many were left
-// out. One limiter serves one connection; when the connection is over, finish() writes what
-// is still counted.
+// out. One limiter serves one source (a connection, or the rooms a join dialog hears of); when
+// the source is done, finish() writes what is still counted.
 class LogLimiter {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int LINES_PER_SECOND = 20;
     static constexpr Clock::duration QUIET = std::chrono::seconds(1);
+    // How a summary line begins: who sent too much.
+    static constexpr std::string_view FROM_PEER = "对方消息过于频繁";
+    static constexpr std::string_view FROM_LAN_ROOMS = "局域网房间消息过于频繁";
 
-    // `sink` writes one line; by default, to the event log.
+    // `sink` writes one line; by default, to the event log. `from` begins each summary line.
     LogLimiter();
-    explicit LogLimiter(std::function<void(std::string_view)> sink);
+    explicit LogLimiter(std::function<void(std::string_view)> sink, std::string_view from = FROM_PEER);
 
     // Writes `line`, of kind `kind` (a short name the summary shows), unless too many of that
     // kind came just before it.
@@ -34,7 +37,7 @@ public:
     std::optional<Clock::time_point> next_flush() const;
 
     // The text of the summary line.
-    static std::string summary(std::string_view kind, long long left_out);
+    static std::string summary(std::string_view kind, long long left_out, std::string_view from = FROM_PEER);
 
 private:
     struct Kind {
@@ -47,5 +50,6 @@ private:
     void end_burst(const std::string& name, Kind& kind);
 
     std::function<void(std::string_view)> sink_;
+    std::string from_;
     std::map<std::string, Kind, std::less<>> kinds_;
 };

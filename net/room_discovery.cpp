@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "core/event_log.h"
+#include "core/log_limiter.h"
 #include "core/text_util.h"
 
 namespace {
@@ -52,6 +53,10 @@ struct DiscoveryOutbox {
     std::string published;
     // Browser: the last id given to a room; ids stay unique across runs.
     std::uint64_t last_room_id = 0;
+    // Browser: anyone on the LAN can announce and withdraw rooms as fast as the daemon lets
+    // them, so the lines about rooms are bounded as a peer's are. Flushed as the UI takes the
+    // events, finished when the run ends.
+    LogLimiter room_log{write_log, LogLimiter::FROM_LAN_ROOMS};
 
     std::atomic<int> workers{0};
 
@@ -73,6 +78,11 @@ struct DiscoveryOutbox {
         if_current(gen, [&] { write_log(text); });
     }
 
+    // A browser's line about one room, of kind `kind`: logged, or counted in a burst.
+    void log_room_if_current(std::uint64_t gen, std::string_view kind, std::string_view text) {
+        if_current(gen, [&] { room_log.log(kind, text); });
+    }
+
     // Ends the current run, if any, and begins the next one; gives back its generation.
     std::uint64_t begin_run() {
         std::lock_guard<std::mutex> guard(mutex);
@@ -87,10 +97,12 @@ struct DiscoveryOutbox {
         running = false;
         events.clear();
         published.clear();
+        room_log.finish();
     }
 
     std::vector<DiscoveryEvent> take() {
         std::lock_guard<std::mutex> guard(mutex);
+        room_log.flush();
         std::vector<DiscoveryEvent> taken(std::make_move_iterator(events.begin()),
                                           std::make_move_iterator(events.end()));
         events.clear();
@@ -493,7 +505,7 @@ struct RoomBrowser::Run {
             const RoomEntry lost = *room.listed;
             outbox->if_current(generation, [&] {
                 outbox->events.push_back(RoomLost{lost.id, lost.name});
-                write_log("房间已消失 " + lost.name);
+                outbox->room_log.log("房间已消失", "房间已消失 " + lost.name);
             });
         }
         rooms.erase(found);
@@ -516,7 +528,7 @@ struct RoomBrowser::Run {
         if (skip_reason != nullptr) {
             if (!room.skip_logged) {
                 room.skip_logged = true;
-                outbox->log_if_current(generation, "忽略房间 " + name + ":" + skip_reason);
+                outbox->log_room_if_current(generation, "忽略房间", "忽略房间 " + name + ":" + skip_reason);
             }
             return;
         }
@@ -525,7 +537,7 @@ struct RoomBrowser::Run {
         outbox->if_current(generation, [&] {
             room.listed = RoomEntry{++outbox->last_room_id, name, dotted, port};
             outbox->events.push_back(RoomFound{*room.listed});
-            write_log("发现房间 " + name + " " + dotted + ":" + std::to_string(port));
+            outbox->room_log.log("发现房间", "发现房间 " + name + " " + dotted + ":" + std::to_string(port));
         });
     }
 
@@ -534,7 +546,8 @@ struct RoomBrowser::Run {
             return;
         }
         room.resolve_failure_logged = true;
-        outbox->log_if_current(generation, "房间解析失败 " + clean_peer_name(raw_name) + ":" + avahi_reason(error));
+        outbox->log_room_if_current(generation, "房间解析失败",
+                                    "房间解析失败 " + clean_peer_name(raw_name) + ":" + avahi_reason(error));
     }
 
     void fail(int error) { fail_with(avahi_reason(error)); }

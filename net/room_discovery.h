@@ -117,7 +117,7 @@ private:
 // Lists the rooms announced on the local network: browses ROOM_SERVICE_TYPE over IPv4,
 // resolves each room to an IPv4 address and port, and skips rooms of another protocol
 // version. A room heard on several interfaces is one room. Posts found, lost and failed; logs
-// each room found or lost and every failure.
+// each room found or lost and every failure, a flood of room lines summed up as a peer's is.
 class RoomBrowser {
 public:
     RoomBrowser();

@@ -97,8 +97,20 @@ const LimiterCase CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Offers, LimiterTable, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LogLimiter, SummaryNamesTheKindAndTheCount) {
+TEST(LogLimiter, SummaryNamesTheSourceTheKindAndTheCount) {
     EXPECT_EQ(LogLimiter::summary("重开", 80), "对方消息过于频繁，已省略80条重开日志");
+    EXPECT_EQ(LogLimiter::summary("发现房间", 7, LogLimiter::FROM_LAN_ROOMS),
+              "局域网房间消息过于频繁，已省略7条发现房间日志");
+
+    // A limiter's own summaries begin with the source it was made for.
+    std::vector<std::string> written;
+    LogLimiter limiter([&](std::string_view text) { written.emplace_back(text); }, LogLimiter::FROM_LAN_ROOMS);
+    for (const Offer& offer : burst("房间已消失", LIMIT + 3, 0ms)) {
+        limiter.log(offer.kind, offer.kind, Clock::time_point{} + offer.at);
+    }
+    limiter.finish();
+    ASSERT_EQ(written.size(), static_cast<size_t>(LIMIT + 1));
+    EXPECT_EQ(written.back(), "局域网房间消息过于频繁，已省略3条房间已消失日志");
 }
 
 TEST(LogLimiter, NextFlushIsWhenTheEarliestBurstWillBeOver) {

@@ -61,8 +61,9 @@ std::vector<std::string> log_messages() {
 }
 
 bool is_room_discovery_message(std::string_view message) {
-    static constexpr std::array<std::string_view, 7> PREFIXES = {
-        "房间广播", "房间名已被占用", "发现房间", "房间已消失", "房间搜索失败", "房间解析失败", "忽略房间"};
+    static constexpr std::array<std::string_view, 8> PREFIXES = {"房间广播",   "房间名已被占用",        "发现房间",
+                                                                 "房间已消失", "房间搜索失败",          "房间解析失败",
+                                                                 "忽略房间",   "局域网房间消息过于频繁"};
     return std::any_of(PREFIXES.begin(), PREFIXES.end(),
                        [&](std::string_view prefix) { return message.starts_with(prefix); });
 }

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log_limiter.h"
 #include "net/room_discovery.h"
 #include "tests/avahi/bed_guard.h"
 #include "tests/avahi/bed_tools.h"
@@ -286,6 +289,88 @@ TEST_F(DiscoveryBedTest, StoppedOrDestroyedMidWayPostsNothingAndLeavesNothingAnn
         NETWORK_DEADLINE));
     const auto log = log_messages();
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("房间广播"); }), 0);
+}
+
+// What the log holds of one kind of room line: the lines written, when the first and the last
+// were written (whole seconds), and how many the summaries say were left out.
+struct RoomLines {
+    int written = 0;
+    std::time_t first = 0;
+    std::time_t last = 0;
+    long long left_out = 0;
+};
+
+RoomLines room_lines(const std::string& kind) {
+    RoomLines seen;
+    const std::string summary_head = std::string(LogLimiter::FROM_LAN_ROOMS) + "，已省略";
+    const std::string summary_tail = "条" + kind + "日志";
+    std::ifstream in("game_log.txt", std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        // "[YYYY-mm-dd HH:MM:SS] message"
+        if (line.size() < 22) {
+            continue;
+        }
+        const std::string message = line.substr(22);
+        if (message.starts_with(kind + " ")) {
+            std::tm when{};
+            when.tm_isdst = -1;
+            ::strptime(line.substr(1, 19).c_str(), "%Y-%m-%d %H:%M:%S", &when);
+            const std::time_t at = std::mktime(&when);
+            seen.first = seen.written == 0 ? at : seen.first;
+            seen.last = at;
+            ++seen.written;
+        } else if (message.starts_with(summary_head) && message.ends_with(summary_tail)) {
+            seen.left_out += std::stoll(message.substr(summary_head.size()));
+        }
+    }
+    return seen;
+}
+
+template <class T>
+int count_events(const std::vector<DiscoveryEvent>& events) {
+    return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                          [](const DiscoveryEvent& e) { return std::holds_alternative<T>(e); }));
+}
+
+// Anyone on the LAN can announce and withdraw rooms as fast as the daemon lets them. The rooms
+// are all listed, but the log writes no more than the limiter allows in the seconds its lines
+// span, and the summaries account for every line left out.
+TEST_F(DiscoveryBedTest, AFloodOfRoomsIsListedInFullAndLoggedWithinBounds) {
+    constexpr int ROOMS = 80;
+    RoomBrowser browser;
+    EventTap guest = EventTap::of(browser);
+    browser.start();
+    std::vector<std::unique_ptr<Child>> publishers;
+    for (int i = 0; i < ROOMS; ++i) {
+        publishers.push_back(publish("洪水 " + std::to_string(i), 10000 + i));
+    }
+    ASSERT_TRUE(wait_until(
+        [&] {
+            guest.poll();
+            return count_events<RoomFound>(guest.seen) >= ROOMS;
+        },
+        NETWORK_DEADLINE));
+    for (auto& publisher : publishers) {
+        publisher->end();
+    }
+    ASSERT_TRUE(wait_until(
+        [&] {
+            guest.poll();
+            return count_events<RoomLost>(guest.seen) >= ROOMS;
+        },
+        NETWORK_DEADLINE));
+    guest.poll();
+    browser.stop();
+
+    const std::pair<const char*, int> kinds[] = {{"发现房间", count_events<RoomFound>(guest.seen)},
+                                                 {"房间已消失", count_events<RoomLost>(guest.seen)}};
+    for (const auto& [kind, events] : kinds) {
+        const RoomLines seen = room_lines(kind);
+        EXPECT_EQ(seen.written + seen.left_out, events) << kind;
+        // However the rooms were paced, each second of the lines' span opens at most one
+        // window of LINES_PER_SECOND lines, and the span touches at most one more.
+        EXPECT_LE(seen.written, LogLimiter::LINES_PER_SECOND * (seen.last - seen.first + 2)) << kind;
+    }
 }
 
 }  // namespace
