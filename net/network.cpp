@@ -503,8 +503,23 @@ void NetWork::send_msg(const std::string& msg) {
     int err = 0;
     {
         std::lock_guard<std::mutex> guard(shared_->lock);
+        // The socket's time-out holds for each send() call, and a peer that reads a trickle lets
+        // each one make a little progress; the time-out is made to hold for the whole message.
+        const auto deadline = std::chrono::steady_clock::now() + TIMEOUT;
+        bool shortened = false;
+        bool first_try = true;
         size_t sent = 0;
         while (sent < data.size()) {
+            if (!std::exchange(first_try, false)) {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+                // A time-out of zero would mean none at all.
+                if (left < std::chrono::microseconds(1) || !set_send_timeout(conn->fd(), left)) {
+                    err = EAGAIN;
+                    break;
+                }
+                shortened = true;
+            }
             const ssize_t n = ::send(conn->fd(), data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
             if (n < 0) {
                 if (errno == EINTR) {
@@ -514,6 +529,9 @@ void NetWork::send_msg(const std::string& msg) {
                 break;
             }
             sent += static_cast<size_t>(n);
+        }
+        if (shortened && err == 0) {
+            set_send_timeout(conn->fd(), TIMEOUT);
         }
     }
     if (err != 0) {

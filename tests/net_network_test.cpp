@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -468,6 +469,38 @@ TEST_F(NetTest, HostGivesUpOnAPeerThatNeverReads) {
     const auto log = log_messages();
     EXPECT_EQ(count_starting_with(log, "发送消息失败:Resource temporarily unavailable"), 1);
     EXPECT_EQ(count_starting_with(log, "对方断开连接"), 0);
+}
+
+// A peer that reads a trickle lets every send() make a little progress before its time-out;
+// the message as a whole still gives up after the time-out, so a peer cannot hold the UI thread
+// for longer by reading just enough.
+TEST_F(NetTest, HostGivesUpOnAPeerThatReadsATrickle) {
+    LoopbackPeer peer = host_with_raw_client();
+    std::atomic<bool> send_over{false};
+    std::atomic<bool> reader_gave_up{false};
+    std::thread reader([&] {
+        char buffer[2048];
+        // Stops by itself, so a send that never gives up shows as a failure, not a hang.
+        const auto end = std::chrono::steady_clock::now() + TEST_DEADLINE;
+        while (!send_over) {
+            if (std::chrono::steady_clock::now() > end) {
+                reader_gave_up = true;
+                return;
+            }
+            (void)::recv(peer.fd(), buffer, sizeof buffer, MSG_DONTWAIT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    // Far more than the sockets' buffers hold, at a trickle's pace.
+    host.send_msg("name:" + std::string(32u << 20, 'x'));
+    const bool reader_was_still_reading = !reader_gave_up;
+    send_over = true;
+    reader.join();
+
+    EXPECT_TRUE(reader_was_still_reading) << "the send went on for as long as the peer read";
+    EXPECT_FALSE(host.is_running());
+    expect_wound_down(host, *host_queue, {DISCONNECT});
+    EXPECT_EQ(count_starting_with(log_messages(), "发送消息失败:Resource temporarily unavailable"), 1);
 }
 
 struct FloodCase {
