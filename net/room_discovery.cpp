@@ -24,6 +24,7 @@
 
 #include "core/event_log.h"
 #include "core/log_limiter.h"
+#include "core/quit_signal.h"
 #include "core/text_util.h"
 
 namespace {
@@ -33,7 +34,8 @@ constexpr std::size_t MAX_INSTANCE_NAME_BYTES = 63;
 // Announced when a nickname has nothing left after cleaning; the game's own default nickname.
 constexpr const char* FALLBACK_ROOM_NAME = "玩家";
 // Each collision takes the next alternative ("name #2", "#3", ...); a network that answers every
-// one of them with another collision is not worth following further.
+// one of them with another collision (at once, or after each probe) is not worth following
+// further: the announcement fails. A new nickname starts the count afresh.
 constexpr int MAX_COLLISION_RENAMES = 32;
 
 std::string avahi_reason(int error) {
@@ -222,6 +224,8 @@ void launch(const std::shared_ptr<Run>& run) {
     (void)dbus_threads_ready;
     run->outbox->workers++;
     try {
+        // The worker and the poll thread it starts leave the quit signals to the UI thread.
+        const QuitSignalsBlocked blocked;
         std::thread(&run_worker<Run>, run).detach();
     } catch (const std::system_error& e) {
         run->outbox->workers--;
@@ -253,6 +257,8 @@ struct RoomAnnouncer::Run {
     std::string name;
     std::string trying;
     std::string published;
+    // Alternatives taken since the name was asked for.
+    int renames = 0;
 
     void begin() {}
 
@@ -263,6 +269,7 @@ struct RoomAnnouncer::Run {
         withdraw();
         name = next;
         trying = std::move(next);
+        renames = 0;
         publish();
     }
 
@@ -281,13 +288,15 @@ struct RoomAnnouncer::Run {
             return;
         }
         const std::string txt = std::string("v=") + ROOM_PROTOCOL_VERSION;
-        for (int renames = 0;; ++renames) {
+        while (true) {
             // IPv4 only: the room itself listens on IPv4 alone.
             const int result = avahi_entry_group_add_service(
                 group, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, AvahiPublishFlags(0), trying.c_str(), ROOM_SERVICE_TYPE,
                 nullptr, nullptr, static_cast<std::uint16_t>(port), txt.c_str(), nullptr);
-            if (result == AVAHI_ERR_COLLISION && renames < MAX_COLLISION_RENAMES) {
-                take_alternative_name();
+            if (result == AVAHI_ERR_COLLISION) {
+                if (!take_alternative_name()) {
+                    return;
+                }
                 continue;
             }
             if (result < 0) {
@@ -318,15 +327,21 @@ struct RoomAnnouncer::Run {
         });
     }
 
-    void take_alternative_name() {
+    // Moves on to the next alternative name; false when the run has failed instead.
+    bool take_alternative_name() {
+        if (++renames > MAX_COLLISION_RENAMES) {
+            fail(AVAHI_ERR_COLLISION);
+            return false;
+        }
         char* alternative = avahi_alternative_service_name(trying.c_str());
         if (alternative == nullptr) {
             fail(AVAHI_ERR_NO_MEMORY);
-            return;
+            return false;
         }
         outbox->log_if_current(generation, "房间名已被占用 " + trying + " 改用 " + alternative);
         trying = alternative;
         avahi_free(alternative);
+        return true;
     }
 
     void established() {
@@ -387,8 +402,9 @@ struct RoomAnnouncer::Run {
             case AVAHI_ENTRY_GROUP_COLLISION:
                 // Another host announced the name first: withdraw and try the next alternative.
                 self->withdraw();
-                self->take_alternative_name();
-                self->publish();
+                if (self->take_alternative_name()) {
+                    self->publish();
+                }
                 break;
             case AVAHI_ENTRY_GROUP_FAILURE:
                 self->fail(avahi_client_errno(avahi_entry_group_get_client(g)));

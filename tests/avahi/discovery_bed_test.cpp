@@ -52,6 +52,12 @@ std::function<bool(const RoomFound&)> named(const std::string& name) {
     return [name](const RoomFound& found) { return found.room.name == name; };
 }
 
+template <class T>
+int count_events(const std::vector<DiscoveryEvent>& events) {
+    return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                          [](const DiscoveryEvent& e) { return std::holds_alternative<T>(e); }));
+}
+
 class DiscoveryBedTest : public InTempDir {
 protected:
     void SetUp() override {
@@ -250,6 +256,37 @@ TEST_F(DiscoveryBedTest, TwoRoomsWithOneNameAreBothAnnouncedAndListed) {
     EXPECT_EQ(found_second->room.port, 8889);
 }
 
+// A network where every alternative name is taken: the announcer tries a bounded number of
+// them, then gives up with one failure line instead of renaming for as long as the room is open.
+TEST_F(DiscoveryBedTest, AnnouncerGivesUpAfterABoundedNumberOfTakenNames) {
+    constexpr int TAKEN = 33;  // "占满" and "占满 #2" to "占满 #33"
+    std::vector<std::unique_ptr<Child>> publishers;
+    publishers.push_back(publish("占满", 9000));
+    for (int i = 2; i <= TAKEN; ++i) {
+        publishers.push_back(publish("占满 #" + std::to_string(i), 9000 + i));
+    }
+    ASSERT_TRUE(wait_until(
+        [] {
+            const auto rooms = browse_with_tool();
+            return std::count_if(rooms.begin(), rooms.end(),
+                                 [](const BrowsedRoom& r) { return r.name.starts_with("占满"); }) == TAKEN;
+        },
+        NETWORK_DEADLINE));
+
+    RoomAnnouncer host;
+    EventTap tap = EventTap::of(host);
+    host.start("占满", 8888);
+    const auto failed = tap.wait_for<DiscoveryFailed>();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(count_events<RoomPublished>(tap.seen), 0);
+    EXPECT_EQ(count_logged("房间名已被占用 占满 #32 改用 占满 #33"), 1);
+    EXPECT_TRUE(logged("房间广播失败:" + failed->reason));
+    const auto log = log_messages();
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("房间名已被占用"); }),
+        TAKEN - 1);
+}
+
 TEST_F(DiscoveryBedTest, StoppedOrDestroyedMidWayPostsNothingAndLeavesNothingAnnounced) {
     auto publisher = publish("来去匆匆", 8888);
     {
@@ -324,12 +361,6 @@ RoomLines room_lines(const std::string& kind) {
         }
     }
     return seen;
-}
-
-template <class T>
-int count_events(const std::vector<DiscoveryEvent>& events) {
-    return static_cast<int>(std::count_if(events.begin(), events.end(),
-                                          [](const DiscoveryEvent& e) { return std::holds_alternative<T>(e); }));
 }
 
 // Anyone on the LAN can announce and withdraw rooms as fast as the daemon lets them. The rooms
