@@ -1,5 +1,7 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <variant>
@@ -10,6 +12,9 @@
 #include "core/install_layout.h"
 
 int main(int argc, char** argv) {
+    // Every log line is echoed to standard output; a reader that went away (a pipe into a pager
+    // or grep that quit) must cost the echo, not the game.
+    std::signal(SIGPIPE, SIG_IGN);
     // Answered before anything else, so asking for help never opens a window or writes a log.
     if (const auto status = answer_command_line(argc, argv)) {
         return *status;
@@ -25,23 +30,31 @@ int main(int argc, char** argv) {
     std::unique_ptr<GobangGame> game;
     try {
         game = std::make_unique<GobangGame>(std::get<AssetPaths>(layout));
-    } catch (const StartupError& error) {
+    } catch (const std::exception& error) {
+        // A StartupError says what is missing; anything else (out of memory, no thread) is
+        // reported the same way rather than aborting.
         write_log(std::string("程序启动失败:") + error.what());
         std::fprintf(stderr, "gobang: %s\n", error.what());
         return 1;
     }
     // The game runs until a screen ends it: closing the window, "退出游戏" or a quit signal
     // throws QuitRequested up to here.
+    int status = 0;
     try {
         while (true) {
             game->run_game();
         }
     } catch (const QuitRequested&) {
+    } catch (const std::exception& error) {
+        // A fault nothing below could handle: say so, and still close the room and the window.
+        write_log(std::string("程序异常退出:") + error.what());
+        std::fprintf(stderr, "gobang: %s\n", error.what());
+        status = 1;
     }
     game->shut_down();
     std::fflush(stdout);
     std::fflush(stderr);
     // Detached network workers may still be logging; _Exit skips the static destructors they
     // could race with.
-    std::_Exit(0);
+    std::_Exit(status);
 }

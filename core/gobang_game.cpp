@@ -181,7 +181,6 @@ GobangGame::GobangGame(const AssetPaths& assets) {
         throw StartupError("无法取得窗口画面: " + sdl_error());
     }
     screen = std::make_unique<Canvas>(surface);
-    SDL_AddEventWatch(invalidate_on_expose, screen.get());
 
     font = system_font(24);
     big_font = system_font(36);
@@ -216,6 +215,8 @@ GobangGame::GobangGame(const AssetPaths& assets) {
     btn_undo.emplace(Rect{510, WIDTH + 10, 110, 36}, "悔棋", font, BLACK, BLUE);
     wait_name_box.emplace(Rect{200, 360, 320, 36}, font, "修改你的昵称");
     wait_back_btn.emplace(Rect{260, 500, 180, 44}, "返回菜单", font);
+    // Last, when nothing can throw any more: a failed start runs no destructor to remove it.
+    SDL_AddEventWatch(invalidate_on_expose, screen.get());
 }
 
 GobangGame::~GobangGame() {

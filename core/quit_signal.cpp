@@ -2,11 +2,15 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <csignal>
 
 namespace {
 
-volatile std::sig_atomic_t quit_signal = 0;
+// Atomic rather than volatile sig_atomic_t: the handler may run on a thread SDL started, and
+// the UI thread reads the flag.
+std::atomic<int> quit_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler may only touch lock-free atomics");
 
 constexpr int QUIT_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 
@@ -40,9 +44,7 @@ int pending_quit_signal() {
 }
 
 int take_quit_signal() {
-    const int signal_number = quit_signal;
-    quit_signal = 0;
-    return signal_number;
+    return quit_signal.exchange(0);
 }
 
 const char* quit_signal_name(int signal_number) {

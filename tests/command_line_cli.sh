@@ -91,6 +91,23 @@ else
     fail "--help to a full disk: status $status, stderr '$(cat "$work/err")'"
 fi
 
+# A reader that is already gone: the write fails with EPIPE and is reported, rather than the
+# signal ending the program (Python restores SIGPIPE's default action in the child).
+status=0
+python3 - "$gobang" "$work/err" <<'PY' || status=$?
+import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+with open(sys.argv[2], "w") as err:
+    code = subprocess.run([sys.argv[1], "--help"], stdout=w, stderr=err).returncode
+sys.exit(code if code >= 0 else 128 - code)
+PY
+if [ "$status" -eq 1 ] && grep -qF "zelmora: 无法写到标准输出: Broken pipe" "$work/err"; then
+    ok "--help to a pipe nobody reads fails"
+else
+    fail "--help to a pipe nobody reads: status $status, stderr '$(cat "$work/err")'"
+fi
+
 # ---- the build tree's copy writes where it starts, whatever XDG_DATA_HOME says
 mkdir -p "$work/tree-cwd"
 run "$work/tree-cwd" env XDG_DATA_HOME="$work/tree-xdg" HOME="$work/tree-home" "$gobang"
