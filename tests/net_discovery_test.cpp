@@ -177,7 +177,8 @@ TEST_F(NoDaemonTest, EachStartFailsOnceWithTheReasonAndStopsCleanly) {
         EXPECT_FALSE(announcer->is_running() || browser->is_running());
         announcer.reset();
         browser.reset();
-        EXPECT_FALSE(thread_exists(kind.thread_name));
+        // A worker counts itself out just before its thread ends.
+        EXPECT_TRUE(wait_until([&] { return !thread_exists(kind.thread_name); }));
     }
 }
 
