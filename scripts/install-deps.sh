@@ -7,7 +7,8 @@
 # The game lists LAN rooms through the Avahi daemon that desktops run, but needs only its client
 # library: without a daemon it still builds and plays. The tests bring avahi-daemon, and run it
 # only inside a private network namespace of their own; installing it must not start it here on
-# the machine's real interfaces, so no service is started during the install.
+# the machine's real interfaces, so no service is started during the install, and on a systemd
+# machine a daemon this install brought is left disabled (not started at boot or by D-Bus).
 set -euo pipefail
 
 BUILD_AND_PLAY=(
@@ -18,7 +19,7 @@ BUILD_AND_PLAY=(
 )
 TEST=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-apps iproute2 python3
+  xvfb xauth xdotool x11-utils iproute2 procps python3
   avahi-daemon avahi-utils dbus
   imagemagick librsvg2-bin sox libsox-fmt-mp3 lame
   clang-14 libclang-rt-14-dev
@@ -81,8 +82,17 @@ host_daemons() {
 daemon_before=$(host_daemons)
 echo "Installing: ${missing[*]}"
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Through env: sudo's env_reset would drop the variable, and debconf would ask its questions.
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 remove_policy
+
+# The package enables its service, its socket and its D-Bus name; a daemon that came only for
+# the tests' private network stays off here until the machine's owner turns it on.
+# ZELMORA_SYSTEMD_DIR moves the "systemd runs here" mark for the test of this guard.
+if [[ " ${missing[*]} " == *" avahi-daemon "* ]] && [ -d "${ZELMORA_SYSTEMD_DIR:-/run/systemd/system}" ]; then
+  $SUDO systemctl disable --quiet avahi-daemon.service avahi-daemon.socket
+  echo "install-deps: avahi-daemon (for the tests) is installed but disabled; to publish rooms from this machine: sudo systemctl enable --now avahi-daemon"
+fi
 
 # A daemon that runs now but did not before was started by the install; say so, for it publishes
 # on this machine's networks. One the machine already ran is its own business.

@@ -4,8 +4,12 @@
 # it to another machine and install it there with: sudo apt install ./zelmora_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash scripts/install-deps.sh
+# A build folder of its own is set up without the tests and benchmarks, whose libraries only the
+# test set installs; one that the test command or play.sh set up keeps its settings.
+settings=()
+[ -f build/CMakeCache.txt ] || settings=(-DGOBANG_TESTS=OFF -DGOBANG_BENCH=OFF)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${settings[@]}" >/dev/null
 cmake --build build --target zelmora -j"$(nproc)"
 rm -f build/zelmora_*.deb
 (cd build && cpack -G DEB >/dev/null)

@@ -4,7 +4,7 @@
 # and writes game_log.txt and save.dat.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGOBANG_TESTS=OFF -DGOBANG_BENCH=OFF >/dev/null
 cmake --build build --target gobang -j"$(nproc)"
 exec ./build/gobang

@@ -6,7 +6,7 @@
 # and the save decoder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh --test
+bash scripts/install-deps.sh --test
 
 jobs=$(nproc)
 
@@ -16,7 +16,7 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== Debian package: build, check without installing, play the unpacked game"
-./scripts/package.sh
+bash scripts/package.sh
 deb=$(ls build/zelmora_*.deb)
 bash tests/package/check_deb.sh "$deb" . build/package-files/check/with-screenshot.metainfo.xml
 status=0
@@ -30,7 +30,7 @@ fi
 echo "== AddressSanitizer + UBSan: unit and network tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGOBANG_SANITIZE=address -DGOBANG_BENCH=OFF -DGOBANG_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions='$PWD/tests/lsan.supp'" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE e2e
 
@@ -40,6 +40,6 @@ cmake --build build-tsan -j"$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L net
 
 echo "== fuzzing the line framer and the save decoder"
-./scripts/run-fuzz.sh
+bash scripts/run-fuzz.sh
 
 echo "== all test stages passed"

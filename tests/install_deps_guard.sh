@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The install guard of scripts/install-deps.sh, with stand-ins for apt-get, dpkg-query and pgrep
-# on the PATH, so nothing is installed and no real policy file is touched: while apt-get runs, a
-# policy that forbids starting services is in place; a policy made by the script is gone
-# afterwards, also when apt-get fails; one the machine had is left as it was; a daemon that the
-# install started is reported.
+# The install guard of scripts/install-deps.sh, with stand-ins for apt-get, dpkg-query, pgrep,
+# systemctl and sudo on the PATH, so nothing is installed and no real policy file or service is
+# touched, as root or not: while apt-get runs, a policy that forbids starting services is in
+# place; a policy made by the script is gone afterwards, also when apt-get fails; one the
+# machine had is left as it was; a daemon that the install started is reported; on a systemd
+# machine the daemon the install brought is left disabled.
 # Usage: install_deps_guard.sh <source-dir>
 set -euo pipefail
 script="$(realpath "$1")/scripts/install-deps.sh"
@@ -37,15 +38,27 @@ cat >"$work/bin/pgrep" <<'SH'
 [ -e "$GUARD_WORK/daemon-running" ] && echo "$GUARD_PID"
 exit 0
 SH
+# Notes how it was asked to change the services.
+cat >"$work/bin/systemctl" <<'SH'
+#!/bin/sh
+echo "$*" >>"$GUARD_WORK/systemctl"
+SH
+# sudo would reset PATH and reach the real tools; the stand-in runs the command as it is.
+cat >"$work/bin/sudo" <<'SH'
+#!/bin/sh
+exec "$@"
+SH
 chmod +x "$work/bin/"*
 
 failed=0
-# run CASE_NAME APT_STATUS MACHINE_POLICY(yes|no) DAEMON(none|before|by-install)
+# run CASE_NAME APT_STATUS MACHINE_POLICY(yes|no) DAEMON(none|before|by-install) SYSTEMD(yes|no)
 #     EXPECTED_STATUS EXPECTED_DURING EXPECTED_MESSAGE(grep pattern, or "")
 run() {
-    local name=$1 apt_status=$2 machine_policy=$3 daemon=$4 want_status=$5 want_during=$6 want_message=$7
+    local name=$1 apt_status=$2 machine_policy=$3 daemon=$4 systemd=$5 want_status=$6 want_during=$7 want_message=$8
     local policy="$work/policy-rc.d"
-    rm -f "$policy" "$work/during" "$work/daemon-running" "$work/install-starts-daemon"
+    rm -rf "$policy" "$work/during" "$work/daemon-running" "$work/install-starts-daemon" "$work/systemctl" \
+        "$work/systemd"
+    [ "$systemd" = yes ] && mkdir "$work/systemd"
     echo "$apt_status" >"$work/apt-status"
     if [ "$machine_policy" = yes ]; then
         printf '#!/bin/sh\n# the machine'"'"'s own\nexit 101\n' >"$policy"
@@ -57,7 +70,7 @@ run() {
     esac
     local status=0
     PATH="$work/bin:$PATH" GUARD_WORK="$work" GUARD_PID=$$ ZELMORA_POLICY_RC_D="$policy" \
-        bash "$script" --test >"$work/out" 2>&1 || status=$?
+        ZELMORA_SYSTEMD_DIR="$work/systemd" bash "$script" --test >"$work/out" 2>&1 || status=$?
     local problems=()
     [ "$status" -eq "$want_status" ] || problems+=("status $status, expected $want_status")
     [ "$(cat "$work/during" 2>/dev/null)" = "$want_during" ] ||
@@ -67,6 +80,10 @@ run() {
     elif [ -e "$policy" ]; then
         problems+=("the policy made for the install is still there")
     fi
+    local want_systemctl=""
+    [ "$systemd" = yes ] && [ "$status" -eq 0 ] && want_systemctl="disable --quiet avahi-daemon.service avahi-daemon.socket"
+    [ "$(cat "$work/systemctl" 2>/dev/null)" = "$want_systemctl" ] ||
+        problems+=("systemctl asked '$(cat "$work/systemctl" 2>/dev/null)', expected '$want_systemctl'")
     if [ -n "$want_message" ]; then
         grep -q -- "$want_message" "$work/out" || problems+=("no message matching '$want_message'")
     elif grep -q "^install-deps:" "$work/out"; then
@@ -82,11 +99,13 @@ run() {
 }
 
 made="101 # Made by install-deps.sh for the length of one install: start no services."
-run "no policy: one is made for the install and removed" 0 no none 0 "$made" ""
-run "no policy, the install fails: removed all the same" 100 no none 100 "$made" ""
-run "the machine's policy is used and kept" 0 yes none 0 "101 # the machine's own" ""
-run "a daemon started by the install is reported" 0 no by-install 0 "$made" "warning: avahi-daemon is running now"
-run "a daemon the machine ran before is only noted" 0 no before 0 "$made" "runs its own avahi-daemon"
+run "no policy: one is made for the install and removed" 0 no none no 0 "$made" ""
+run "no policy, the install fails: removed all the same" 100 no none no 100 "$made" ""
+run "the machine's policy is used and kept" 0 yes none no 0 "101 # the machine's own" ""
+run "a daemon started by the install is reported" 0 no by-install no 0 "$made" "warning: avahi-daemon is running now"
+run "a daemon the machine ran before is only noted" 0 no before no 0 "$made" "runs its own avahi-daemon"
+run "systemd: the daemon the install brought is left disabled" 0 no none yes 0 "$made" "installed but disabled"
+run "systemd, the install fails: nothing disabled" 100 no none yes 100 "$made" ""
 
 [ "$failed" -eq 0 ] || exit 1
 echo "install guard: passed"

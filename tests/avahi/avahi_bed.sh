@@ -216,16 +216,17 @@ bed_up() {
 bed_down() {
     local pid
     for pid in $BED_DAEMON_PID $BED_BUS_PID; do
-        kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+        # "|| true" throughout: a caller's set -e must not cut the teardown short.
+        { kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; } || true
     done
     BED_DAEMON_PID=""
     BED_BUS_PID=""
     if [ -n "$BED_NS" ]; then
         # Whatever the command left running in the namespace (a publisher, say) goes too.
         for pid in $(ip netns pids "$BED_NS" 2>/dev/null); do
-            kill -KILL "$pid" 2>/dev/null
+            kill -KILL "$pid" 2>/dev/null || true
         done
-        ip netns del "$BED_NS" 2>/dev/null
+        ip netns del "$BED_NS" 2>/dev/null || true
         BED_NS=""
     fi
     if [ -n "$BED_DIR" ]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SIGTERM ends the real program the way "退出游戏" does, within a frame or two: on the board
-# with a message box open, and in an open room, whose port is free again afterwards. Both end
-# with exit status 0 and one log line naming the signal.
+# with a message box open, and in an open room. Both end with exit status 0 and one log line
+# naming the signal. (That the signal's way out closes the room's port while the process still
+# runs is checked in-process, where it can be seen: a process that has ended frees it anyway.)
 # Usage: quit_signal_e2e.sh <path-to-gobang> <source-dir>; ARTIFACTS_DIR keeps screenshots.
 # Exits 77 (skipped) when port 8888, which a room always uses, is taken on this machine.
 set -euo pipefail
@@ -31,7 +32,7 @@ e2e_wait_pixel box "${POPUP_PROBE[@]}" "$LIGHT_GRAY_RGB" "the message box"
 expect_signal_ends box
 e2e_log "ok board with a box open"
 
-# An open room: the signal closes it, and the port takes a new room at once.
+# An open room: the signal ends it as it ends the board.
 e2e_start_game room
 e2e_find_window room
 e2e_wait_pixel room "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
@@ -43,6 +44,5 @@ if e2e_log_has room "服务端启动失败"; then
 fi
 e2e_port_taken || e2e_fail "the room does not listen on 8888"
 expect_signal_ends room
-! e2e_port_taken || e2e_fail "port 8888 still taken after the game ended"
 e2e_log "ok open room"
 echo "quit signal: passed"
