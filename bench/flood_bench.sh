@@ -25,6 +25,8 @@ if [ $# -lt 1 ]; then
 fi
 # shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
 source "$here/../tests/e2e/lib.sh"
+# As root, in a network namespace of its own: the room it opens listens on no real interface.
+e2e_private_network "$@"
 e2e_init "$1" "${2:-$here/..}"
 runs=${BENCH_RUNS:-3}
 flood_s=${BENCH_FLOOD_S:-10}

@@ -16,6 +16,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
 source "$here/../tests/e2e/lib.sh"
+# As root, in a network namespace of its own: the room it opens listens on no real interface.
+e2e_private_network "$@"
 e2e_init "$1" "${2:-$here/..}"
 # The copies that the helper starts get the system bus that e2e_start_game gives: outside the
 # private bed of tests/avahi, one where nothing listens, so the room is announced nowhere.

@@ -4,10 +4,12 @@
 # five in a row while A (white) plays elsewhere, both logs tell the same game, then A leaves, B
 # sees the opponent gone, and both end with "退出游戏" and exit status 0.
 # Usage: lan_e2e.sh <path-to-gobang> <source-dir>; ARTIFACTS_DIR keeps screenshots.
-# Exits 77 (skipped) when port 8888, which a room always uses, is taken on this machine.
+# As root it runs in a network namespace of its own (loopback only); elsewhere it exits 77
+# (skipped) when port 8888, which a room always uses, is taken on this machine.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
+e2e_private_network "$@"
 e2e_init "$1" "$2"
 
 e2e_skip_if_port_taken

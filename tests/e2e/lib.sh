@@ -167,6 +167,19 @@ e2e_skip_if_port_taken() {
     fi
 }
 
+# e2e_private_network "$@": the first call of a script whose copies open a room. Where this user
+# may make a network namespace (root), runs the script again inside one of its own whose only
+# interface is loopback: the room then listens on no real interface, nobody on the LAN can take
+# the opponent's place, and a game that holds port 8888 on this machine is not in the way.
+# Elsewhere the script goes on here, as it always did.
+e2e_private_network() {
+    [ -z "${E2E_PRIVATE_NETWORK:-}" ] || return 0
+    if [ "$(id -u)" -ne 0 ] || ! unshare --net true 2>/dev/null; then
+        return 0
+    fi
+    exec env E2E_PRIVATE_NETWORK=1 unshare --net -- bash -c 'ip link set lo up && exec bash "$@"' bash "$0" "$@"
+}
+
 # e2e_inside_bed: true inside the private network namespace of tests/avahi/avahi_bed.sh, whose
 # only interface is loopback.
 e2e_inside_bed() {
