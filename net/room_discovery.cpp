@@ -93,13 +93,22 @@ struct DiscoveryOutbox {
         return generation;
     }
 
-    // Caller holds mutex. Whatever the ended run left in the queue is no longer meant for anyone.
+    // Caller holds mutex. Whatever the ended run left in the queue is no longer meant for anyone;
+    // an announcement it had on the network is withdrawn with it (its worker lets go of it).
     void end_run_locked() {
+        if (running && !published.empty()) {
+            write_log("房间广播已撤销 " + published);
+        }
         ++generation;
         running = false;
         events.clear();
         published.clear();
         room_log.finish();
+    }
+
+    bool is_running() const {
+        std::lock_guard<std::mutex> guard(mutex);
+        return running;
     }
 
     std::vector<DiscoveryEvent> take() {
@@ -230,6 +239,20 @@ void launch(const std::shared_ptr<Run>& run) {
     } catch (const std::system_error& e) {
         run->outbox->workers--;
         run->fail_with(e.what());
+    }
+}
+
+// Ends the current run at once, if any: nothing more of it is posted or logged, and its worker
+// is asked to let go of the daemon.
+template <class Run>
+void stop_run(DiscoveryOutbox& outbox, std::shared_ptr<Run>& run) {
+    {
+        std::lock_guard<std::mutex> guard(outbox.mutex);
+        outbox.end_run_locked();
+    }
+    if (run) {
+        run->mailbox.request_stop();
+        run.reset();
     }
 }
 
@@ -660,22 +683,11 @@ void RoomAnnouncer::rename(std::string_view name) {
 }
 
 void RoomAnnouncer::stop() {
-    {
-        std::lock_guard<std::mutex> guard(outbox_->mutex);
-        if (outbox_->running && !outbox_->published.empty()) {
-            write_log("房间广播已撤销 " + outbox_->published);
-        }
-        outbox_->end_run_locked();
-    }
-    if (run_) {
-        run_->mailbox.request_stop();
-        run_.reset();
-    }
+    stop_run(*outbox_, run_);
 }
 
 bool RoomAnnouncer::is_running() const {
-    std::lock_guard<std::mutex> guard(outbox_->mutex);
-    return outbox_->running;
+    return outbox_->is_running();
 }
 
 std::vector<DiscoveryEvent> RoomAnnouncer::take_events() {
@@ -699,19 +711,11 @@ void RoomBrowser::start() {
 }
 
 void RoomBrowser::stop() {
-    {
-        std::lock_guard<std::mutex> guard(outbox_->mutex);
-        outbox_->end_run_locked();
-    }
-    if (run_) {
-        run_->mailbox.request_stop();
-        run_.reset();
-    }
+    stop_run(*outbox_, run_);
 }
 
 bool RoomBrowser::is_running() const {
-    std::lock_guard<std::mutex> guard(outbox_->mutex);
-    return outbox_->running;
+    return outbox_->is_running();
 }
 
 std::vector<DiscoveryEvent> RoomBrowser::take_events() {
