@@ -169,6 +169,12 @@ bool is_escaped_code_point(UChar32 c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
+void append_byte_escape(std::string& out, uint8_t byte) {
+    out += "\\x";
+    out += HEX_DIGITS[byte >> 4];
+    out += HEX_DIGITS[byte & 0xF];
+}
+
 void append_escape(std::string& out, UChar32 c) {
     switch (c) {
         case '\r':
@@ -184,21 +190,13 @@ void append_escape(std::string& out, UChar32 c) {
             break;
     }
     if (c <= 0x7F) {
-        out += "\\x";
-        out += HEX_DIGITS[static_cast<size_t>(c) >> 4];
-        out += HEX_DIGITS[static_cast<size_t>(c) & 0xF];
+        append_byte_escape(out, static_cast<uint8_t>(c));
         return;
     }
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4) {
         out += HEX_DIGITS[(static_cast<size_t>(c) >> shift) & 0xF];
     }
-}
-
-void append_byte_escape(std::string& out, uint8_t byte) {
-    out += "\\x";
-    out += HEX_DIGITS[byte >> 4];
-    out += HEX_DIGITS[byte & 0xF];
 }
 
 }  // namespace
@@ -215,7 +213,7 @@ std::string escape_for_log(std::string_view message) {
         UChar32 c = text[i];
         if (c < 0x80) {
             ++i;
-            if (c >= 0x20 && c != 0x7F) {
+            if (!is_escaped_code_point(c)) {
                 continue;
             }
         } else {
