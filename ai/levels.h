@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "ai/engine.h"
+
+// The computer's strengths, weakest first. The first is the one-move evaluator (GobangAI) and
+// the default; the others are the search engine within limits that give the same move on the
+// same position on any machine, with a wall-clock cap only as a safety net.
+
+enum class Level : int { novice = 0, beginner, intermediate, advanced, master };
+
+inline constexpr int LEVEL_COUNT = 5;
+inline constexpr Level DEFAULT_LEVEL = Level::novice;
+
+struct LevelSpec {
+    Level level;
+    std::string_view name;                // what the menu, the board and the log call it
+    std::optional<SearchLimits> limits;   // empty: the one-move evaluator
+};
+
+inline constexpr std::array<LevelSpec, LEVEL_COUNT> LEVELS{{
+    {Level::novice, "入门", std::nullopt},
+    {Level::beginner, "初级", SearchLimits{.max_depth = 2, .max_nodes = 20'000, .time_ms = 200, .threads = 1}},
+    {Level::intermediate, "中级", SearchLimits{.max_depth = 6, .max_nodes = 150'000, .time_ms = 500, .threads = 1}},
+    {Level::advanced, "高级", SearchLimits{.max_depth = 0, .max_nodes = 600'000, .time_ms = 1000, .threads = 1}},
+    {Level::master, "大师", SearchLimits{.max_depth = 0, .max_nodes = 2'000'000, .time_ms = 3000, .threads = 1}},
+}};
+
+constexpr const LevelSpec& level_spec(Level level) { return LEVELS[static_cast<int>(level)]; }
