@@ -35,7 +35,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 }
 
 std::string version_text() {
-    return std::string("Zelmora ") + GOBANG_VERSION + "\n";
+    return std::string("Zelmora ") + GOBANG_VERSION +
+           "\n"
+           "版权所有 © 2026 Zelmora maintainers\n"
+           "许可证 GPLv3+：GNU 通用公共许可证第 3 版或更新版本 <https://gnu.org/licenses/gpl.html>。\n"
+           "本软件是自由软件：您可以自由修改和重新发布它。\n"
+           "在法律允许的范围内，不提供任何担保。\n";
 }
 
 std::string help_text() {
@@ -49,7 +54,7 @@ std::string help_text() {
            "\n"
            "选项:\n"
            "  -h, --help      显示本帮助后退出\n"
-           "  -V, --version   显示名称和版本后退出\n"
+           "  -V, --version   显示名称、版本和许可证后退出\n"
            "\n"
            "文件:\n"
            "  游戏日志 game_log.txt 和存档 save.dat（只有一个存档位）:\n"

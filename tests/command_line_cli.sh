@@ -45,6 +45,8 @@ refused="Try 'zelmora --help'."
 cases=(
     "version|--version|0|Zelmora $version|"
     "short version|-V|0|Zelmora $version|"
+    "version: the licence|--version|0|许可证 GPLv3+|"
+    "version: no warranty|--version|0|不提供任何担保|"
     "help|--help|0|$help_line|"
     "short help|-h|0|$help_line|"
     "help wins over version|--help --version|0|$help_line|"
@@ -76,8 +78,8 @@ for entry in "${cases[@]}"; do
     if [ -n "$problems" ]; then fail "$name:$problems"; else ok "$name"; fi
 done
 run "$work" "$gobang" --version
-if [ "$out" = "Zelmora $version" ]; then
-    ok "--version is exactly the name and version"
+if [ "$(head -n 1 <<<"$out")" = "Zelmora $version" ] && [ "$(wc -l <<<"$out")" -eq 5 ]; then
+    ok "--version is the name and version, then the copyright, the licence and no warranty"
 else
     fail "--version prints '$out'"
 fi

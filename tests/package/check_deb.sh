@@ -76,9 +76,19 @@ dpkg-deb -x "$deb" "$work/root"
 root="$work/root"
 
 version_ok() {
-    [ "$(env -u DISPLAY "$root/usr/games/zelmora" --version)" = "Zelmora $version" ]
+    [ "$(env -u DISPLAY "$root/usr/games/zelmora" --version | head -n 1)" = "Zelmora $version" ]
 }
 check "the packaged command says its version" version_ok
+
+# Free software: the machine-readable copyright, the metainfo and --version say the same licence.
+licence_ok() {
+    local copyright="$root/usr/share/doc/zelmora/copyright"
+    grep -qx "License: GPL-3+" "$copyright" && ! grep -qi "proprietary" "$copyright" &&
+        grep -qF "<project_license>GPL-3.0-or-later</project_license>" \
+            "$root/usr/share/metainfo/$app_id.metainfo.xml" &&
+        env -u DISPLAY "$root/usr/games/zelmora" --version | grep -qF "GPLv3+"
+}
+check "GPL-3.0-or-later in copyright, metainfo and --version" licence_ok
 
 icon_ok() {
     [ "$(identify -format '%wx%h %m' "$root/usr/share/icons/hicolor/256x256/apps/zelmora.png")" = "256x256 PNG" ]
