@@ -168,3 +168,7 @@ Shape line_shape(int color, std::uint16_t key) { return tables().shapes[color - 
 PointClass classify_point(Shape a, Shape b, Shape c, Shape d) {
     return tables().points[((a * SHAPE_COUNT + b) * SHAPE_COUNT + c) * SHAPE_COUNT + d];
 }
+
+const Shape* shape_table(int color) { return tables().shapes[color - 1].data(); }
+
+const PointClass* point_table() { return tables().points.data(); }

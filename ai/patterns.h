@@ -47,6 +47,8 @@ std::uint16_t edge_key(int before, int after);
 
 // The shape a stone of `color` (1 or 2) on the point makes along the line of `key`.
 Shape line_shape(int color, std::uint16_t key);
+// The table behind line_shape for one colour, 65536 entries, for callers in a hot loop.
+const Shape* shape_table(int color);
 
 // The combined threat and the evaluation weight of a point for one colour, from its four shapes.
 struct PointClass {
@@ -54,3 +56,5 @@ struct PointClass {
     std::int16_t value = 0;
 };
 PointClass classify_point(Shape a, Shape b, Shape c, Shape d);
+// The table behind classify_point, indexed ((a * SHAPE_COUNT + b) * SHAPE_COUNT + c) * SHAPE_COUNT + d.
+const PointClass* point_table();

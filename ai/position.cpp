@@ -55,7 +55,19 @@ int Position::step(int point, int dir, int steps) {
     return geometry().neighbours[point][dir][steps < 0 ? steps + 4 : steps + 3];
 }
 
-Position::Position() { load(Board{}); }
+Position::Position()
+    : black_shapes_(shape_table(BLACK_STONE)), white_shapes_(shape_table(WHITE_STONE)),
+      points_(point_table()) {
+    load(Board{});
+}
+
+void Position::classify(int point) {
+    const auto& s = shapes_[point];
+    for (int c = 0; c < 2; ++c) {
+        classes_[point][c] =
+            points_[((s[0][c] * SHAPE_COUNT + s[1][c]) * SHAPE_COUNT + s[2][c]) * SHAPE_COUNT + s[3][c]];
+    }
+}
 
 void Position::load(const Board& board) {
     const Geometry& g = geometry();
@@ -80,11 +92,7 @@ void Position::load(const Board& board) {
                 shapes_[p][d][color - 1] = line_shape(color, key);
             }
         }
-        for (int color = 1; color <= 2; ++color) {
-            const auto& s = shapes_[p];
-            classes_[p][color - 1] =
-                classify_point(s[0][color - 1], s[1][color - 1], s[2][color - 1], s[3][color - 1]);
-        }
+        classify(p);
         account(p, +1);
     }
     for (int y = 0; y < SIZE; ++y) {
@@ -109,16 +117,13 @@ void Position::account(int point, int sign) {
 
 void Position::refresh(int point, int dir) {
     const std::uint16_t key = keys_[point][dir];
-    shapes_[point][dir][0] = line_shape(1, key);
-    shapes_[point][dir][1] = line_shape(2, key);
+    shapes_[point][dir][0] = black_shapes_[key];
+    shapes_[point][dir][1] = white_shapes_[key];
     if (cells_[point] != EMPTY) {
         return;
     }
     account(point, -1);
-    const auto& s = shapes_[point];
-    for (int c = 0; c < 2; ++c) {
-        classes_[point][c] = classify_point(s[0][c], s[1][c], s[2][c], s[3][c]);
-    }
+    classify(point);
     account(point, +1);
 }
 
@@ -181,10 +186,7 @@ void Position::undo() {
     }
     ++empties_;
     cells_[point] = EMPTY;
-    const auto& s = shapes_[point];
-    for (int c = 0; c < 2; ++c) {
-        classes_[point][c] = classify_point(s[0][c], s[1][c], s[2][c], s[3][c]);
-    }
+    classify(point);
     account(point, +1);
 }
 

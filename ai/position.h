@@ -56,8 +56,12 @@ public:
 
 private:
     void refresh(int point, int dir);
+    void classify(int point);
     void account(int point, int sign);
 
+    const Shape* black_shapes_;
+    const Shape* white_shapes_;
+    const PointClass* points_;
     std::array<std::uint8_t, CELLS> cells_{};
     std::array<std::array<std::uint16_t, 4>, CELLS> keys_{};
     std::array<std::array<std::array<Shape, 2>, 4>, CELLS> shapes_{};

@@ -106,11 +106,14 @@ bool Searcher::generate(int side, int ply, int table_move, std::vector<Scored>& 
         }
         out.push_back({p, key});
     }
-    std::sort(out.begin(), out.end(), [](const Scored& a, const Scored& b) {
+    const auto better = [](const Scored& a, const Scored& b) {
         return a.key != b.key ? a.key > b.key : a.point < b.point;
-    });
+    };
     if (!defend && static_cast<int>(out.size()) > width_at(ply)) {
+        std::partial_sort(out.begin(), out.begin() + width_at(ply), out.end(), better);
         out.resize(width_at(ply));
+    } else {
+        std::sort(out.begin(), out.end(), better);
     }
     return defend;
 }
