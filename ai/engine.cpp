@@ -122,14 +122,18 @@ SearchResult SearchEngine::search(const Board& board, int side, const SearchLimi
         impl_->threats.clear_memory();
     }
     const ThreatBudgets budget = budgets_for(limits);
+    // With a clock, the threat searches may use at most a third of it, leaving the rest to the tree.
+    const Clock::time_point threat_deadline =
+        limits.time_ms > 0 ? start + std::chrono::milliseconds(std::max(limits.time_ms / 3, 1))
+                           : Clock::time_point{};
     ThreatSearch& threats = impl_->threats;
     std::vector<int> line;
 
-    threats.set_budget(budget.vcf, &stop);
+    threats.set_budget(budget.vcf, &stop, threat_deadline);
     bool won = threats.vcf(pos, side, line);
     result.nodes += threats.nodes();
     if (!won && budget.vct > 0 && !stop.load()) {
-        threats.set_budget(budget.vct, &stop);
+        threats.set_budget(budget.vct, &stop, threat_deadline);
         won = threats.vct(pos, side, VCT_DEPTH, line);
         result.nodes += threats.nodes();
     }
@@ -154,12 +158,12 @@ SearchResult SearchEngine::search(const Board& board, int side, const SearchLimi
     // by threes and fours), keep only the moves that stop it, as far as the budget reaches down
     // the ranked moves. A check that runs out of budget does not count as stopping it.
     const auto opponent_wins = [&](std::uint64_t nodes) {
-        threats.set_budget(nodes, &stop);
+        threats.set_budget(nodes, &stop, threat_deadline);
         bool wins = threats.vcf(pos, other, line);
         std::uint64_t spent = threats.nodes();
         bool unsure = threats.exhausted();
         if (!wins && budget.vct > 0 && spent < nodes) {
-            threats.set_budget(nodes - spent, &stop);
+            threats.set_budget(nodes - spent, &stop, threat_deadline);
             wins = threats.vct(pos, other, VCT_DEPTH, line);
             spent += threats.nodes();
             unsure = unsure || threats.exhausted();

@@ -39,7 +39,9 @@ void four_moves(const Position& pos, int color, std::vector<int>& out) {
 
 ThreatSearch::ThreatSearch() : failures_(FAILURE_SLOTS) {}
 
-void ThreatSearch::set_budget(std::uint64_t max_nodes, const std::atomic<bool>* stop) {
+void ThreatSearch::set_budget(std::uint64_t max_nodes, const std::atomic<bool>* stop,
+                              std::chrono::steady_clock::time_point deadline) {
+    deadline_ = deadline;
     nodes_ = 0;
     max_nodes_ = max_nodes;
     stop_ = stop;
@@ -50,9 +52,12 @@ void ThreatSearch::clear_memory() { std::fill(failures_.begin(), failures_.end()
 
 bool ThreatSearch::spend() {
     ++nodes_;
-    if ((max_nodes_ != 0 && nodes_ > max_nodes_) ||
-        ((nodes_ & 255) == 1 && stop_ != nullptr && stop_->load(std::memory_order_relaxed))) {
+    if (max_nodes_ != 0 && nodes_ > max_nodes_) {
         exhausted_ = true;
+    } else if ((nodes_ & 255) == 1) {
+        exhausted_ = (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) ||
+                     (deadline_ != std::chrono::steady_clock::time_point{} &&
+                      std::chrono::steady_clock::now() >= deadline_);
     }
     return !exhausted_;
 }

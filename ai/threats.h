@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -15,8 +16,10 @@ class ThreatSearch {
 public:
     ThreatSearch();
 
-    // Limits for the following calls; resets the nodes spent.
-    void set_budget(std::uint64_t max_nodes, const std::atomic<bool>* stop);
+    // Limits for the following calls; resets the nodes spent. 0 nodes: no node limit; a
+    // deadline of the clock's epoch: none.
+    void set_budget(std::uint64_t max_nodes, const std::atomic<bool>* stop,
+                    std::chrono::steady_clock::time_point deadline = {});
     // Forgets the positions known to have no win (they depend on nothing else, so they may be
     // kept across calls on related positions).
     void clear_memory();
@@ -48,6 +51,7 @@ private:
     std::uint64_t nodes_ = 0;
     std::uint64_t max_nodes_ = 0;
     const std::atomic<bool>* stop_ = nullptr;
+    std::chrono::steady_clock::time_point deadline_{};
     bool exhausted_ = false;
 };
 

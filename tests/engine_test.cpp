@@ -105,24 +105,29 @@ bool has_winning_point(const Board& board, int color) {
            (pos.count(color, T_FOUR3) > 0 && pos.fours(3 - color) == 0);
 }
 
-struct NamedLevel {
-    Level level;
+struct NamedLimits {
     std::string name;
+    SearchLimits limits;
 };
 
-std::vector<NamedLevel> search_levels() {
-    std::vector<NamedLevel> out;
+// Every search level, and optionally the clock-bound use of the protocol program with both
+// cores, for the answers that do not depend on how far the clock lets the tree search go.
+std::vector<NamedLimits> search_limits(bool with_clock) {
+    std::vector<NamedLimits> out;
     for (const LevelSpec& spec : LEVELS) {
         if (spec.limits) {
-            out.push_back({spec.level, std::to_string(static_cast<int>(spec.level))});
+            out.push_back({std::string(spec.name), *spec.limits});
         }
+    }
+    if (with_clock) {
+        out.push_back({"one second, two threads", SearchLimits{.time_ms = 1000, .threads = 2}});
     }
     return out;
 }
 
-SearchResult search_at(SearchEngine& engine, const Board& board, int side, Level level) {
+SearchResult search_with(SearchEngine& engine, const Board& board, int side, const SearchLimits& limits) {
     const std::atomic<bool> stop{false};
-    return engine.search(board, side, *level_spec(level).limits, stop);
+    return engine.search(board, side, limits, stop);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -336,12 +341,12 @@ TEST(EngineVcf, GivesUpWithinItsBudgetAndOnBadInput) {
 }
 
 TEST(EngineVcf, EverySearchLevelPlaysTheForcedWin) {
-    for (const NamedLevel& level : search_levels()) {
+    for (const NamedLimits& level : search_limits(true)) {
         SearchEngine engine;
         for (const VcfCase& c : vcf_cases()) {
-            SCOPED_TRACE(std::string(c.name) + " at level " + level.name);
+            SCOPED_TRACE(std::string(c.name) + " at " + level.name);
             const Board board = board_with(c.stones);
-            const SearchResult r = search_at(engine, board, B, level.level);
+            const SearchResult r = search_with(engine, board, B, level.limits);
             ASSERT_TRUE(r.move.has_value());
             EXPECT_TRUE(r.forced_win);
             ASSERT_FALSE(r.win_line.empty());
@@ -376,11 +381,11 @@ TEST(EngineTactics, EveryLevelTakesItsFiveAndBlocksTheOpponentsFour) {
          {{2, 12, W}, {3, 12, W}, {4, 12, W}, {6, 12, W}, {7, 12, B}, {7, 7, B}, {7, 8, B}, {7, 9, B}},
          B, {{5, 12}}},
     };
-    for (const NamedLevel& level : search_levels()) {
+    for (const NamedLimits& level : search_limits(true)) {
         SearchEngine engine;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " at level " + level.name);
-            const SearchResult r = search_at(engine, board_with(c.stones), c.side, level.level);
+            SCOPED_TRACE(std::string(c.name) + " at " + level.name);
+            const SearchResult r = search_with(engine, board_with(c.stones), c.side, level.limits);
             ASSERT_TRUE(r.move.has_value());
             EXPECT_TRUE(contains(c.good, *r.move)) << "played (" << r.move->x << "," << r.move->y << ")";
         }
@@ -410,13 +415,13 @@ TEST(EngineTactics, EveryLevelDefendsTheThreatsThatMustBeAnswered) {
         {"three-three next move",
          {{6, 7, B}, {7, 7, B}, {9, 5, B}, {9, 6, B}, {5, 5, W}, {10, 10, W}, {3, 9, W}}, W},
     };
-    for (const NamedLevel& level : search_levels()) {
+    for (const NamedLimits& level : search_limits(false)) {
         SearchEngine engine;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " at level " + level.name);
+            SCOPED_TRACE(std::string(c.name) + " at " + level.name);
             Board board = board_with(c.stones);
             const int attacker = 3 - c.defender;
-            const SearchResult r = search_at(engine, board, c.defender, level.level);
+            const SearchResult r = search_with(engine, board, c.defender, level.limits);
             ASSERT_TRUE(r.move.has_value());
             board[r.move->y][r.move->x] = c.defender;
             EXPECT_FALSE(has_winning_point(board, attacker))
@@ -443,15 +448,15 @@ TEST(EngineInterface, EmptyFullAndBadBoards) {
     Board strange{};
     strange[7][7] = 9;  // not a colour: a point no stone may take
     strange[7][8] = B;
-    for (const NamedLevel& level : search_levels()) {
+    for (const NamedLimits& level : search_limits(true)) {
         SCOPED_TRACE(level.name);
         SearchEngine engine;
-        EXPECT_EQ(search_at(engine, Board{}, B, level.level).move, (EngineMove{7, 7}));
-        EXPECT_FALSE(search_at(engine, full, W, level.level).move.has_value());
-        EXPECT_EQ(search_at(engine, one_hole, W, level.level).move, (EngineMove{3, 14}));
-        EXPECT_FALSE(search_at(engine, Board{}, 0, level.level).move.has_value());
-        EXPECT_FALSE(search_at(engine, Board{}, 3, level.level).move.has_value());
-        const auto r = search_at(engine, strange, W, level.level);
+        EXPECT_EQ(search_with(engine, Board{}, B, level.limits).move, (EngineMove{7, 7}));
+        EXPECT_FALSE(search_with(engine, full, W, level.limits).move.has_value());
+        EXPECT_EQ(search_with(engine, one_hole, W, level.limits).move, (EngineMove{3, 14}));
+        EXPECT_FALSE(search_with(engine, Board{}, 0, level.limits).move.has_value());
+        EXPECT_FALSE(search_with(engine, Board{}, 3, level.limits).move.has_value());
+        const auto r = search_with(engine, strange, W, level.limits);
         ASSERT_TRUE(r.move.has_value());
         EXPECT_EQ(strange[r.move->y][r.move->x], EMPTY);
     }
@@ -483,8 +488,8 @@ TEST(EngineInterface, LegalMovesOnRandomPositions) {
 TEST(EngineInterface, SameLimitsAndPositionGiveTheSameMove) {
     const Board board = board_with({{7, 7, B}, {8, 8, W}, {8, 7, B}, {6, 7, W}, {7, 9, B}, {9, 9, W}});
     const std::atomic<bool> stop{false};
-    for (const NamedLevel& level : search_levels()) {
-        SearchLimits limits = *level_spec(level.level).limits;
+    for (const NamedLimits& level : search_limits(false)) {
+        SearchLimits limits = level.limits;
         limits.time_ms = 0;
         SearchEngine first;
         SearchEngine second;
