@@ -1,0 +1,158 @@
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "ai/engine.h"
+#include "ai/levels.h"
+
+namespace {
+
+struct Stone {
+    int x;
+    int y;
+    int color;
+};
+
+Board board_with(const std::vector<Stone>& stones) {
+    Board board{};
+    for (const Stone& s : stones) {
+        board[s.y][s.x] = s.color;
+    }
+    return board;
+}
+
+// Middle games: each opening played on by 中级 against itself for up to `plies` moves, ending
+// before the first move that sees a forced win; the same boards on every machine.
+std::vector<std::pair<Board, int>> middle_games() {
+    static const std::vector<std::vector<std::pair<int, int>>> openings{
+        {{7, 7}, {8, 8}}, {{7, 7}, {8, 7}}, {{7, 7}, {9, 9}}, {{7, 7}, {8, 6}, {6, 8}},
+        {{7, 7}, {7, 8}, {9, 8}}, {{7, 7}, {6, 8}, {8, 9}}, {{7, 7}, {8, 8}, {6, 9}, {9, 6}},
+        {{7, 7}, {9, 8}, {6, 6}, {8, 5}},
+    };
+    std::vector<std::pair<Board, int>> out;
+    SearchEngine engine(std::size_t{4} << 20);
+    const std::atomic<bool> stop{false};
+    for (std::size_t i = 0; i < openings.size(); ++i) {
+        Board board{};
+        int side = BLACK_STONE;
+        for (const auto& [x, y] : openings[i]) {
+            board[y][x] = side;
+            side = 3 - side;
+        }
+        const int plies = 8 + static_cast<int>(i % 4) * 6;
+        for (int ply = 0; ply < plies; ++ply) {
+            const SearchResult r =
+                engine.search(board, side, *level_spec(Level::intermediate).limits, stop);
+            if (!r.move || r.forced_win) {
+                break;
+            }
+            out.emplace_back(board, side);
+            board[r.move->y][r.move->x] = side;
+            side = 3 - side;
+        }
+    }
+    return out;
+}
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+const std::vector<std::pair<Board, int>>& positions() {
+    static const auto built = middle_games();
+    return built;
+}
+
+// Nodes per second of the whole search (tree and threat searches) on the middle games.
+void BM_engine_nodes_per_second(benchmark::State& state) {
+    SearchEngine engine;
+    const std::atomic<bool> stop{false};
+    const SearchLimits limits{.max_depth = 0, .max_nodes = 200'000, .time_ms = 0, .threads = 1};
+    std::uint64_t nodes = 0;
+    for (auto _ : state) {
+        for (const auto& [board, side] : positions()) {
+            nodes += engine.search(board, side, limits, stop).nodes;
+        }
+    }
+    state.counters["nodes_per_second"] =
+        benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_engine_nodes_per_second)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The time per move of each search level on the middle games; the counters give the median and
+// the slowest move, the figures the level budgets are held to, in wall-clock time and in the
+// thread's processor time (which a machine loaded by other work leaves as it is).
+void BM_engine_level_move(benchmark::State& state) {
+    const Level level = static_cast<Level>(state.range(0));
+    SearchEngine engine;
+    const std::atomic<bool> stop{false};
+    std::vector<double> times;
+    std::vector<double> cpu_times;
+    int capped = 0;
+    positions();
+    for (auto _ : state) {
+        for (const auto& [board, side] : positions()) {
+            const auto start = std::chrono::steady_clock::now();
+            const double cpu_start = thread_cpu_ms();
+            const SearchResult r = engine.search(board, side, *level_spec(level).limits, stop);
+            cpu_times.push_back(thread_cpu_ms() - cpu_start);
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            benchmark::DoNotOptimize(r);
+            capped += r.elapsed_ms >= level_spec(level).limits->time_ms ? 1 : 0;
+        }
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(cpu_times.begin(), cpu_times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["slowest_ms"] = times.back();
+    state.counters["cpu_median_ms"] = cpu_times[cpu_times.size() / 2];
+    state.counters["cpu_slowest_ms"] = cpu_times.back();
+    state.counters["positions"] = static_cast<double>(times.size());
+    state.counters["hit_time_cap"] = capped;
+    state.SetLabel(std::string(level_spec(level).name));
+}
+BENCHMARK(BM_engine_level_move)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Black to move wins by continuous fours; the positions of the engine tests, shortest first.
+const std::vector<std::vector<Stone>>& vcf_positions() {
+    static const std::vector<std::vector<Stone>> cases{
+        {{4, 3, 1}, {9, 3, 1}, {4, 4, 1}, {6, 4, 2}, {8, 4, 1}, {3, 6, 1}, {5, 6, 2}, {10, 6, 2},
+         {5, 7, 1}, {6, 7, 1}, {9, 7, 1}, {10, 7, 2}, {5, 8, 2}, {9, 10, 2}, {10, 10, 2}},
+        {{6, 3, 2}, {8, 3, 1}, {9, 3, 2}, {10, 3, 2}, {3, 4, 1}, {4, 4, 1}, {6, 5, 2}, {8, 5, 1},
+         {11, 5, 2}, {4, 6, 1}, {6, 6, 1}, {9, 6, 2}, {8, 7, 1}, {9, 7, 1}, {10, 7, 2}, {6, 8, 2},
+         {7, 8, 2}, {5, 9, 2}, {5, 10, 1}, {7, 10, 2}, {11, 10, 1}, {5, 11, 1}, {10, 11, 1}},
+        {{4, 3, 2}, {7, 3, 1}, {8, 3, 1}, {6, 5, 2}, {7, 5, 1}, {3, 6, 1}, {4, 6, 1}, {10, 6, 1},
+         {6, 8, 2}, {7, 8, 1}, {10, 8, 2}, {11, 8, 1}, {7, 9, 1}, {3, 10, 2}, {4, 10, 1},
+         {9, 10, 2}, {11, 10, 1}, {3, 11, 2}, {8, 11, 2}},
+        {{3, 3, 1}, {9, 3, 2}, {10, 3, 1}, {6, 4, 1}, {8, 4, 1}, {4, 5, 2}, {6, 5, 1}, {10, 5, 1},
+         {4, 6, 1}, {7, 6, 2}, {8, 7, 2}, {10, 7, 1}, {3, 8, 2}, {5, 8, 1}, {9, 8, 1}, {10, 8, 2},
+         {11, 8, 2}, {3, 9, 1}, {4, 9, 2}, {5, 9, 2}, {10, 9, 2}, {3, 11, 1}, {4, 11, 1},
+         {7, 11, 2}, {10, 11, 2}},
+    };
+    return cases;
+}
+
+void BM_engine_solve_vcf(benchmark::State& state) {
+    const Board board = board_with(vcf_positions()[static_cast<std::size_t>(state.range(0))]);
+    SearchEngine engine(std::size_t{1} << 20);
+    const std::atomic<bool> stop{false};
+    for (auto _ : state) {
+        engine.clear();
+        const auto line = engine.find_vcf(board, BLACK_STONE, 0, stop);
+        if (line.empty()) {
+            state.SkipWithError("no victory found");
+        }
+        state.counters["attacking_moves"] = static_cast<double>((line.size() + 1) / 2);
+    }
+}
+BENCHMARK(BM_engine_solve_vcf)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
