@@ -5,6 +5,7 @@
 
 #include "core/event_log.h"
 #include "core/gobang_game.h"
+#include "net/protocol.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void GobangGame::run_game() {
             if (btn_restart->is_click(event)) {
                 reset_game();
                 if (mode != MODE_AI) {
-                    net->send_msg("restart");
+                    net->send_msg(format_net_line(NetRestart{}));
                     write_log("发送重开指令");
                 }
             } else if (btn_back_menu->is_click(event)) {
@@ -129,7 +130,7 @@ void GobangGame::run_game() {
                 continue;
             }
             if (place_piece(point->first, point->second, current) && is_network_mode(mode)) {
-                net->send_msg("pos:" + std::to_string(point->first) + ":" + std::to_string(point->second));
+                net->send_msg(format_net_line(NetPos{point->first, point->second}));
                 wait_opponent = true;
             }
         }

@@ -46,7 +46,7 @@ void GobangGame::handle_network_msg() {
                     open_popup("连接成功", "对手已加入房间！");
                     log_event("对手成功加入对局");
                     reset_game();
-                    net->send_msg("name:" + my_name);
+                    net->send_msg(format_net_line(NetName{my_name}));
                 } else if constexpr (std::is_same_v<T, NetName>) {
                     opp_name = parsed.name;
                     log_event("对方昵称更新:" + opp_name);

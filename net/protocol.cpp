@@ -60,3 +60,28 @@ NetMessage parse_net_message(const NetItem& queued) {
     }
     return NetIgnored{};
 }
+
+namespace {
+
+struct LineWriter {
+    std::string operator()(const NetName& message) const {
+        std::string line = "name:";
+        for (const char c : message.name) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte != 0x7F) {
+                line += c;
+            }
+        }
+        return line;
+    }
+    std::string operator()(const NetPos& message) const {
+        return "pos:" + std::to_string(message.x) + ":" + std::to_string(message.y);
+    }
+    std::string operator()(const NetRestart&) const { return "restart"; }
+};
+
+}  // namespace
+
+std::string format_net_line(const NetLine& message) {
+    return std::visit(LineWriter{}, message);
+}

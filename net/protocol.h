@@ -10,22 +10,41 @@
 // connection's events come as events; a received line is read by its text alone, so a line
 // that reads "connected" or "disconnect" is just a line that means nothing.
 
-struct NetDisconnect {};
-struct NetConnected {};
+struct NetDisconnect {
+    bool operator==(const NetDisconnect&) const = default;
+};
+struct NetConnected {
+    bool operator==(const NetConnected&) const = default;
+};
 struct NetName {
-    std::string name;  // cleaned (see clean_peer_name); may be empty
+    std::string name;  // received: cleaned (see clean_peer_name), may be empty; sent: my_name
+    bool operator==(const NetName&) const = default;
 };
 struct NetPos {
-    int x = 0;
-    int y = 0;
+    int x = 0;  // column
+    int y = 0;  // row
+    bool operator==(const NetPos&) const = default;
 };
-struct NetRestart {};
+struct NetRestart {
+    bool operator==(const NetRestart&) const = default;
+};
 // A "pos:" line that must not touch the board; `reason` says why, for the log.
 struct NetMalformedPos {
     std::string reason;
+    bool operator==(const NetMalformedPos&) const = default;
 };
-struct NetIgnored {};
+struct NetIgnored {
+    bool operator==(const NetIgnored&) const = default;
+};
 
 using NetMessage = std::variant<NetDisconnect, NetConnected, NetName, NetPos, NetRestart, NetMalformedPos, NetIgnored>;
 
 NetMessage parse_net_message(const NetItem& item);
+
+// The messages a copy sends to the other; every line that goes on the wire is written here.
+using NetLine = std::variant<NetName, NetPos, NetRestart>;
+
+// The line for `message`, without its line end. A name loses its ASCII control characters,
+// which the receiver drops anyway, so that no name can end the line early and forge another.
+// A move's point is on the board.
+std::string format_net_line(const NetLine& message);

@@ -7,6 +7,7 @@
 #include "core/event_log.h"
 #include "core/gobang_game.h"
 #include "core/text_util.h"
+#include "net/protocol.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ std::optional<int> GobangGame::show_connect_popup() {
             }
             write_log("客户端输入 IP:" + ip + " PORT:" + std::to_string(port) + " NAME:" + my_name);
             if (net->start_client(ip, port)) {
-                net->send_msg("name:" + my_name);
+                net->send_msg(format_net_line(NetName{my_name}));
                 return MODE_NET_CLIENT;
             }
             open_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
