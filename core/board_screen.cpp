@@ -129,7 +129,11 @@ void GobangGame::run_game() {
             if (!point) {
                 continue;
             }
-            if (place_piece(point->first, point->second, current) && is_network_mode(mode)) {
+            const int color = current;
+            if (place_piece(point->first, point->second, color) && is_network_mode(mode)) {
+                if (history.size() == 1) {
+                    my_color = color;
+                }
                 net->send_msg(format_net_line(NetPos{point->first, point->second}));
                 wait_opponent = true;
             }

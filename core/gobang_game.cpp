@@ -244,6 +244,7 @@ void GobangGame::reset_game() {
     winner = 0;
     game_over = false;
     wait_opponent = false;
+    my_color = 0;
     disconnect_tip.clear();
     start_ticks = SDL_GetTicks();
     step_count = 0;

@@ -142,6 +142,9 @@ public:
     std::shared_ptr<MsgQueue> msg_queue;
     std::unique_ptr<NetWork> net;
     bool wait_opponent = false;  // this side has moved and waits for the peer's stone
+    // This side's colour in a network game, decided by who placed the game's first stone
+    // (that side plays black); 0 until then. The peer may move only in the other colour's turn.
+    int my_color = 0;
     std::string disconnect_tip;  // shown in place of the tip once the peer has left
     std::string my_name = "玩家";
     std::string opp_name = "对手";

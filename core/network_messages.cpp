@@ -10,6 +10,10 @@
 
 namespace {
 
+constexpr const char* MALFORMED_POS_KIND = "无效落子";
+// A move the peer sent while the turn was not its own.
+constexpr const char* OUT_OF_TURN_KIND = "非回合落子";
+
 // The kind a message's log lines count as when the peer sends too many of them.
 struct PeerLogKind {
     const char* operator()(const NetDisconnect&) const { return "断线"; }
@@ -17,9 +21,15 @@ struct PeerLogKind {
     const char* operator()(const NetName&) const { return "昵称"; }
     const char* operator()(const NetPos&) const { return "落子"; }
     const char* operator()(const NetRestart&) const { return "重开"; }
-    const char* operator()(const NetMalformedPos&) const { return "无效落子"; }
+    const char* operator()(const NetMalformedPos&) const { return MALFORMED_POS_KIND; }
     const char* operator()(const NetIgnored&) const { return "其他"; }
 };
+
+// Whether a move from the peer may be placed now. Until the game's first stone either side may
+// move; from then on only in the peer's colour, and in no colour once the game is over.
+bool peers_turn(const GobangGame& game) {
+    return !game.game_over && (game.my_color == 0 || game.current != game.my_color);
+}
 
 }  // namespace
 
@@ -51,8 +61,21 @@ void GobangGame::handle_network_msg() {
                     opp_name = parsed.name;
                     log_event("对方昵称更新:" + opp_name);
                 } else if constexpr (std::is_same_v<T, NetPos>) {
-                    place_piece(parsed.x, parsed.y, current);
-                    wait_opponent = false;
+                    const int color = current;
+                    if (!peers_turn(*this)) {
+                        peer_log_kind_ = OUT_OF_TURN_KIND;
+                        log_event("忽略不在对方回合的落子(" + std::to_string(parsed.x) + "," +
+                                  std::to_string(parsed.y) + ")");
+                    } else if (place_piece(parsed.x, parsed.y, color)) {
+                        if (history.size() == 1) {
+                            my_color = color == BLACK_STONE ? WHITE_STONE : BLACK_STONE;
+                        }
+                        wait_opponent = false;
+                    } else {
+                        // The turn stays with the peer: this side has no stone to answer yet.
+                        peer_log_kind_ = MALFORMED_POS_KIND;
+                        log_event("忽略无效落子消息(该点已有棋子):" + shorten_for_log(item->text));
+                    }
                 } else if constexpr (std::is_same_v<T, NetRestart>) {
                     reset_game();
                 } else if constexpr (std::is_same_v<T, NetMalformedPos>) {

@@ -228,6 +228,101 @@ TEST_P(NetBoardTest, OpponentWhoMovesFirstPlaysBlack) {
     });
 }
 
+// A peer that sends several moves at once plays only the first, at the first move of a game
+// and later, whether it opened the game or this side did; the rest is logged and answered with
+// nothing, and this side still moves in its own colour.
+TEST_P(NetBoardTest, MovesOutOfTurnAreDroppedAndThisSideKeepsItsColour) {
+    const auto logged = [](const std::string& line) {
+        const auto log = game_log();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    };
+    const bool returned = run_board({
+        [this](GobangGame& g, ScreenId) { peer_sends(g, "pos:7:7\npos:8:8\npos:9:9\n", 3); },
+        [&logged](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.history, (History{{7, 7, BLACK_STONE}}));
+            EXPECT_EQ(stone_pixel(g, 8, 8), BOARD_COLOR);
+            EXPECT_EQ(g.my_color, WHITE_STONE);
+            EXPECT_FALSE(g.wait_opponent);
+            EXPECT_TRUE(tip_shows(g, YOUR_TURN));
+            EXPECT_TRUE(logged("忽略不在对方回合的落子(8,8)"));
+            EXPECT_TRUE(logged("忽略不在对方回合的落子(9,9)"));
+            click_point(8, 8);
+        },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[8][8], WHITE_STONE);
+            EXPECT_EQ(peer.next_line(), "pos:8:8");
+            peer_sends(g, "pos:1:1\npos:2:2\n", 2);
+        },
+        [](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[1][1], BLACK_STONE);
+            EXPECT_EQ(g.board[2][2], EMPTY);
+            click_point(2, 2);
+        },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[2][2], WHITE_STONE);
+            EXPECT_EQ(peer.next_line(), "pos:2:2");
+            // This side opens the next game, and plays black in it.
+            click_restart();
+            click_point(3, 3);
+        },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(peer.next_line(), "restart");
+            EXPECT_EQ(peer.next_line(), "pos:3:3");
+            EXPECT_EQ(g.my_color, BLACK_STONE);
+            peer_sends(g, "pos:4:4\npos:5:5\npos:6:6\n", 3);
+        },
+        [&logged](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.history, (History{{3, 3, BLACK_STONE}, {4, 4, WHITE_STONE}}));
+            EXPECT_TRUE(logged("忽略不在对方回合的落子(6,6)"));
+            click_point(5, 5);
+        },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[5][5], BLACK_STONE);
+            EXPECT_EQ(peer.next_line(), "pos:5:5");
+            click_back_to_menu();
+        },
+    });
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(peer.rest_until_end(), "") << "the dropped moves were answered with nothing";
+}
+
+// The peer's move on a taken point is refused and the turn stays with the peer: this side can
+// place nothing until a sound move arrives, and then places its own colour.
+TEST_P(NetBoardTest, RefusedMoveLeavesTheTurnWithThePeer) {
+    const bool returned = run_board({
+        [](GobangGame&, ScreenId) { click_point(7, 7); },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(peer.next_line(), "pos:7:7");
+            peer_sends(g, "pos:7:7\n");
+        },
+        [](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.history, (History{{7, 7, BLACK_STONE}}));
+            EXPECT_EQ(stone_pixel(g, 7, 7), BLACK);
+            EXPECT_TRUE(g.wait_opponent);
+            EXPECT_EQ(g.current, WHITE_STONE);
+            EXPECT_TRUE(tip_shows(g, WAITING));
+            click_point(9, 9);
+        },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[9][9], EMPTY) << "a press while the peer is to move places nothing";
+            peer_sends(g, "pos:8:8\n");
+        },
+        [](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[8][8], WHITE_STONE);
+            EXPECT_TRUE(tip_shows(g, YOUR_TURN));
+            click_point(9, 9);
+        },
+        [this](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.board[9][9], BLACK_STONE);
+            EXPECT_EQ(stone_pixel(g, 9, 9), BLACK);
+            EXPECT_EQ(peer.next_line(), "pos:9:9");
+            click_back_to_menu();
+        },
+    });
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(peer.rest_until_end(), "");
+}
+
 TEST_P(NetBoardTest, RestartSendsTheLineLogsItAndFreesTheBoard) {
     const bool returned = run_board({
         [](GobangGame&, ScreenId) { click_point(3, 4); },

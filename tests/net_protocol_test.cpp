@@ -226,7 +226,7 @@ TEST_F(ProtocolTest, NameLineSetsTheCleanedNameAfterTheFirstColon) {
     }
 }
 
-TEST_F(ProtocolTest, MoveLinesPlaceInTheReceiversColourAndAlwaysClearTheWait) {
+TEST_F(ProtocolTest, MoveLinesPlaceInTheReceiversColourAndClearTheWait) {
     struct Case {
         const char* name;
         std::vector<MoveRecord> before;
@@ -234,24 +234,19 @@ TEST_F(ProtocolTest, MoveLinesPlaceInTheReceiversColourAndAlwaysClearTheWait) {
         History after;
         int current;
     };
-    History after_five(BLACK_FIVE_IN_ROW_0.begin(), BLACK_FIVE_IN_ROW_0.end());
     const Case cases[] = {
         {"free point", {}, {"pos:7:7"}, {{7, 7, 1}}, 2},
         {"column first, then row", {}, {"pos:3:11"}, {{3, 11, 1}}, 2},
         {"white to move", {{7, 7, 1}}, {"pos:6:6"}, {{7, 7, 1}, {6, 6, 2}}, 1},
-        {"occupied point", {{7, 7, 1}}, {"pos:7:7"}, {{7, 7, 1}}, 2},
-        {"two in a row", {}, {"pos:7:7", "pos:8:8"}, {{7, 7, 1}, {8, 8, 2}}, 1},
-        {"corners",
-         {},
-         {"pos:0:14", "pos:14:0", "pos:0:0", "pos:14:14"},
-         {{0, 14, 1}, {14, 0, 2}, {0, 0, 1}, {14, 14, 2}},
-         1},
+        {"corner 0,14", {}, {"pos:0:14"}, {{0, 14, 1}}, 2},
+        {"corner 14,0", {}, {"pos:14:0"}, {{14, 0, 1}}, 2},
+        {"corner 0,0", {{7, 7, 1}}, {"pos:0:0"}, {{7, 7, 1}, {0, 0, 2}}, 1},
+        {"corner 14,14", {{7, 7, 1}}, {"pos:14:14"}, {{7, 7, 1}, {14, 14, 2}}, 1},
         {"blanks and signs", {}, {"pos: 7 :+7"}, {{7, 7, 1}}, 2},
         {"minus zero", {}, {"pos:-0:0"}, {{0, 0, 1}}, 2},
         {"full-width digits", {}, {"pos:７:１２"}, {{7, 12, 1}}, 2},
         {"Arabic-Indic digits", {}, {"pos:٣:١١"}, {{3, 11, 1}}, 2},
         {"leading zeros, underscore", {}, {"pos:007:1_2"}, {{7, 12, 1}}, 2},
-        {"after five in a row", BLACK_FIVE_IN_ROW_0, {"pos:9:9"}, after_five, 2},
     };
     for (const auto& c : cases) {
         start_game(c.before);
@@ -262,6 +257,166 @@ TEST_F(ProtocolTest, MoveLinesPlaceInTheReceiversColourAndAlwaysClearTheWait) {
         EXPECT_EQ(game->current, c.current) << c.name;
         EXPECT_FALSE(game->wait_opponent) << c.name;
     }
+}
+
+// The peer moves only in its own turn. The game's first stone decides the colours: the side
+// that placed it plays black. A move out of turn, or after the game is over, is dropped and
+// logged; a move on a taken point is refused and the turn stays with the peer.
+TEST_F(ProtocolTest, MoveLinesAreTakenOnlyInThePeersTurn) {
+    struct Case {
+        const char* name;
+        int my_color;  // this side's colour before the lines; 0 on a fresh board
+        bool waiting;  // wait_opponent before the lines: set while the peer's colour is to move
+        std::vector<MoveRecord> before;
+        std::vector<std::string> lines;
+        History after;
+        bool waiting_after;
+        int my_color_after;
+        std::vector<std::string> log;
+    };
+    const std::string dropped = "忽略不在对方回合的落子";
+    const std::string taken = "忽略无效落子消息(该点已有棋子):";
+    const History five(BLACK_FIVE_IN_ROW_0.begin(), BLACK_FIVE_IN_ROW_0.end());
+    const Case cases[] = {
+        {"the peer's first stone makes this side white",
+         0,
+         false,
+         {},
+         {"pos:7:7"},
+         {{7, 7, 1}},
+         false,
+         2,
+         {"落子(7,7) 颜色:黑 总步数:1"}},
+        {"a burst at the first move places only its first line",
+         0,
+         false,
+         {},
+         {"pos:7:7", "pos:8:8", "pos:9:9"},
+         {{7, 7, 1}},
+         false,
+         2,
+         {"落子(7,7) 颜色:黑 总步数:1", dropped + "(8,8)", dropped + "(9,9)"}},
+        {"a burst while this side is black places the peer's one white stone",
+         1,
+         true,
+         {{7, 7, 1}},
+         {"pos:8:8", "pos:9:9", "pos:10:10"},
+         {{7, 7, 1}, {8, 8, 2}},
+         false,
+         1,
+         {"落子(8,8) 颜色:白 总步数:2", dropped + "(9,9)", dropped + "(10,10)"}},
+        {"a burst in this side's turn as white places nothing",
+         2,
+         false,
+         {{7, 7, 1}},
+         {"pos:8:8", "pos:9:9"},
+         {{7, 7, 1}},
+         false,
+         2,
+         {dropped + "(8,8)", dropped + "(9,9)"}},
+        {"nine lines that would make five for the peer as both colours",
+         0,
+         false,
+         {},
+         {"pos:0:0", "pos:0:1", "pos:1:0", "pos:1:1", "pos:2:0", "pos:2:1", "pos:3:0", "pos:3:1", "pos:4:0"},
+         {{0, 0, 1}},
+         false,
+         2,
+         {"落子(0,0) 颜色:黑 总步数:1", dropped + "(0,1)", dropped + "(1,0)", dropped + "(1,1)", dropped + "(2,0)",
+          dropped + "(2,1)", dropped + "(3,0)", dropped + "(3,1)", dropped + "(4,0)"}},
+        {"a taken point keeps the turn with the peer",
+         1,
+         true,
+         {{7, 7, 1}},
+         {"pos:7:7"},
+         {{7, 7, 1}},
+         true,
+         1,
+         {taken + "pos:7:7"}},
+        {"after a taken point the peer's next move is still its own",
+         1,
+         true,
+         {{7, 7, 1}},
+         {"pos:7:7", "pos:8:8"},
+         {{7, 7, 1}, {8, 8, 2}},
+         false,
+         1,
+         {taken + "pos:7:7", "落子(8,8) 颜色:白 总步数:2"}},
+        {"after this side's five the game takes no move",
+         1,
+         true,
+         BLACK_FIVE_IN_ROW_0,
+         {"pos:9:9"},
+         five,
+         true,
+         1,
+         {dropped + "(9,9)"}},
+        {"after the peer's five the game takes no move",
+         2,
+         false,
+         BLACK_FIVE_IN_ROW_0,
+         {"pos:9:9"},
+         five,
+         false,
+         2,
+         {dropped + "(9,9)"}},
+        {"the peer's restart decides the colours again",
+         1,
+         false,
+         {{7, 7, 1}, {8, 8, 2}},
+         {"restart", "pos:3:3", "pos:4:4"},
+         {{3, 3, 1}},
+         false,
+         2,
+         {"游戏重置，新对局开始", "落子(3,3) 颜色:黑 总步数:1", dropped + "(4,4)"}},
+    };
+    for (const auto& c : cases) {
+        start_game(c.before);
+        game->my_color = c.my_color;
+        game->wait_opponent = c.waiting;
+        clear_log();
+        drain(c.lines);
+        EXPECT_EQ(game->history, c.after) << c.name;
+        EXPECT_EQ(game->board, board_of(c.after)) << c.name;
+        EXPECT_EQ(game->step_count, static_cast<int>(c.after.size())) << c.name;
+        EXPECT_EQ(game->wait_opponent, c.waiting_after) << c.name;
+        EXPECT_EQ(game->my_color, c.my_color_after) << c.name;
+        EXPECT_EQ(log_messages(), c.log) << c.name;
+    }
+}
+
+// A peer that keeps moving out of turn cannot fill the log: past the limit its dropped moves
+// are counted, and when it leaves one line says how many were left out.
+TEST_F(ProtocolTest, AFloodOfMovesOutOfTurnIsLoggedWithinBounds) {
+    constexpr int MOVES = 500;
+    start_game({{7, 7, 1}});
+    game->my_color = 2;
+    clear_log();
+    for (int i = 0; i < MOVES; ++i) {
+        game->msg_queue->put(NetItem::line("pos:" + std::to_string(i % 15) + ":" + std::to_string(i / 15 % 15)));
+    }
+    while (!game->msg_queue->empty()) {
+        game->handle_network_msg();
+    }
+    EXPECT_EQ(game->history, (History{{7, 7, 1}}));
+    EXPECT_FALSE(game->wait_opponent);
+    drain_items({NetItem::disconnect()});
+
+    const auto messages = log_messages();
+    const auto written = std::count_if(messages.begin(), messages.end(),
+                                       [](const std::string& m) { return m.starts_with("忽略不在对方回合的落子("); });
+    const std::string summary_start = "对方消息过于频繁，已省略";
+    long long left_out = 0;
+    for (const auto& message : messages) {
+        if (message.starts_with(summary_start)) {
+            EXPECT_TRUE(message.ends_with("条非回合落子日志")) << message;
+            left_out += std::stoll(message.substr(summary_start.size()));
+        }
+    }
+    EXPECT_EQ(written + left_out, MOVES);
+    EXPECT_GE(written, 1);
+    EXPECT_LT(written, MOVES / 5);
+    EXPECT_TRUE(messages.back().starts_with(summary_start)) << messages.back();
 }
 
 TEST_F(ProtocolTest, MoveLineThatMakesFiveEndsTheGameOnThisCopy) {
@@ -552,10 +707,10 @@ TEST_F(ProtocolTest, OneFrameHandlesABoundedSliceOfTheQueue) {
     game->handle_network_msg();
     EXPECT_TRUE(game->msg_queue->empty());
 
-    // Three items, as in play: all in one frame.
+    // Three items, as in play: all in one frame. The second move is the peer's out of turn.
     drain({"name:客人", "pos:3:4", "pos:4:4"});
     EXPECT_EQ(game->opp_name, "客人");
-    EXPECT_EQ(game->step_count, 2);
+    EXPECT_EQ(game->history, (History{{3, 4, BLACK_STONE}}));
 }
 
 // What a peer's lines make the game log is bounded: past the limit lines of one kind are
