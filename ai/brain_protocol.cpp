@@ -388,6 +388,7 @@ void BrainSession::new_game() {
 }
 
 void BrainSession::answer_move(Clock::time_point received, const std::atomic<bool>& stop) {
+    if (stop) return;
     if (count_cells(board_, EMPTY) == 0) {
         error("the board is full; no move is left");
         return;
@@ -462,10 +463,14 @@ void BrainRunner::finish() {
         std::lock_guard lock(mutex_);
         ending_ = true;
         stop_ = true;
-        queue_.clear();
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+}
+
+void BrainRunner::drain() {
+    std::unique_lock lock(mutex_);
+    drained_.wait(lock, [this] { return ending_ || (queue_.empty() && !busy_); });
 }
 
 bool BrainRunner::idle() const {
@@ -477,7 +482,7 @@ void BrainRunner::_work() {
     std::unique_lock lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return ending_ || !queue_.empty(); });
-        if (ending_) return;
+        if (queue_.empty()) break;
         Queued next = std::move(queue_.front());
         queue_.pop_front();
         busy_ = true;
@@ -485,5 +490,7 @@ void BrainRunner::_work() {
         session_.handle_line(next.line, next.received, stop_);
         lock.lock();
         busy_ = false;
+        if (queue_.empty()) drained_.notify_all();
     }
+    drained_.notify_all();
 }

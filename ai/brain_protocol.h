@@ -148,7 +148,12 @@ public:
     // False once the line was END: the brain should then finish() and exit.
     bool receive(BrainLine line);
 
-    // Stops any think, drops what is still queued and joins the worker. Idempotent.
+    // Waits until every queued line has been answered: at the end of input the last commands
+    // still count, as when a shell pipes a few into the brain.
+    void drain();
+
+    // Stops any think and joins the worker once it has answered what is still queued, without
+    // thinking again: commands sent just before END still get their answers. Idempotent.
     void finish();
 
     // True when the worker has nothing queued and is not thinking.
@@ -161,7 +166,8 @@ private:
     BrainSession::Output output_;
     BrainSession session_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable wake_;     // work for the worker, or the end
+    std::condition_variable drained_;  // the worker ran out of work
     struct Queued {
         BrainLine line;
         std::chrono::steady_clock::time_point received;

@@ -537,13 +537,26 @@ TEST(BrainRunner, EndWhileThinkingStopsTheThinkAndSendsNoMove) {
         runner.receive(text("BEGIN"));
         ASSERT_TRUE(wait_until([&] { return held.entered_count() == 1; }));
         runner.receive(text("TURN 1,1"));
+        runner.receive(text("ABOUT"));
         // receive() joins the worker: it returns only once the think has ended.
         EXPECT_FALSE(runner.receive(text(end)));
         EXPECT_TRUE(held.saw_stop);
-        EXPECT_EQ(held.entered_count(), 1) << "what was queued behind the think is dropped";
-        EXPECT_EQ(answers.get(), std::vector<std::string>{"OK"});
+        EXPECT_EQ(held.entered_count(), 1) << "a TURN queued behind the think is not thought about";
+        EXPECT_EQ(answers.get(), (std::vector<std::string>{"OK", about_answer()}));
         EXPECT_FALSE(runner.receive(text("ABOUT")));
     }
+}
+
+TEST(BrainRunner, EndRightBehindOtherCommandsStillAnswersThem) {
+    HeldThinker held;
+    Answers answers;
+    BrainRunner runner(held.thinker(), answers.output());
+    // As a pipe delivers them: all in one read, before the worker has taken the first.
+    for (const char* line : {"START 15", "ABOUT", "TURN 3,3", "INFO rule 4"}) runner.receive(text(line));
+    EXPECT_FALSE(runner.receive(text("END")));
+    EXPECT_EQ(answers.get(), (std::vector<std::string>{
+                                 "OK", about_answer(),
+                                 "ERROR rule 4 is not played; only free-style five in a row (0 or 2)"}));
 }
 
 TEST(BrainRunner, FinishAtTheEndOfInputStopsTheThinkToo) {
@@ -557,6 +570,18 @@ TEST(BrainRunner, FinishAtTheEndOfInputStopsTheThinkToo) {
     }
     EXPECT_TRUE(held.saw_stop);
     EXPECT_EQ(answers.get(), std::vector<std::string>{"OK"});
+}
+
+TEST(BrainRunner, DrainAnswersEverythingQueuedFirst) {
+    HeldThinker held;
+    Answers answers;
+    BrainRunner runner(held.thinker(), answers.output());
+    for (const char* line : {"START 15", "BEGIN", "TURN 1,1", "ABOUT"}) runner.receive(text(line));
+    held.release();
+    held.release();
+    runner.drain();
+    EXPECT_EQ(answers.get(), (std::vector<std::string>{"OK", "7,7", "0,0", about_answer()}));
+    EXPECT_FALSE(held.saw_stop);
 }
 
 TEST(BrainRunner, AFloodWhileThinkingIsBoundedAndTheRestAnswered) {
