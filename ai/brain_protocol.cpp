@@ -211,8 +211,8 @@ BrainSession::BrainSession(BrainThinker thinker, Output output)
 void BrainSession::error(std::string_view message) { output_("ERROR " + std::string(message)); }
 
 void BrainSession::handle_line(const BrainLine& line, Clock::time_point received, const std::atomic<bool>& stop) {
-    const std::string too_long = "line longer than " + std::to_string(MAX_BRAIN_LINE_BYTES) + " bytes";
     if (line.overlong) {
+        const std::string too_long = "line longer than " + std::to_string(MAX_BRAIN_LINE_BYTES) + " bytes";
         if (block_) {
             if (block_->first_error.empty()) block_->first_error = too_long + " in BOARD";
         } else {

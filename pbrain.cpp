@@ -1,0 +1,102 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ai/brain_protocol.h"
+#include "ai/engine.h"
+#include "core/version.h"
+
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: pbrain-zelmora [-h|--help] [-V|--version]\n"
+    "\n"
+    "Zelmora's engine for gomoku tournament managers and analysis boards (Piskvork, the\n"
+    "Gomocup judge and others): it speaks the Gomocup brain protocol on standard input and\n"
+    "output, free-style five in a row on a 15x15 board. Give this command to the manager as\n"
+    "its engine; typed into a terminal, it waits for commands such as START 15 and BEGIN.\n";
+
+void write_line(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    // The manager waits for the answer: it must not sit in a buffer.
+    std::fflush(stdout);
+}
+
+// The engine, made when first needed and made again when the memory limit changes; used only by
+// the runner's worker.
+struct Engine {
+    std::unique_ptr<SearchEngine> engine;
+    std::size_t table_bytes = table_bytes_for(0);
+
+    SearchEngine& get() {
+        if (!engine) engine = std::make_unique<SearchEngine>(table_bytes);
+        return *engine;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        const std::string_view option = argv[1];
+        if (argc == 2 && (option == "-h" || option == "--help")) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (argc == 2 && (option == "-V" || option == "--version")) {
+            std::printf("pbrain-zelmora %s\n%s", GOBANG_VERSION,
+                        "Copyright (C) 2026 Zelmora maintainers\n"
+                        "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                        "This is free software: you are free to change and redistribute it.\n"
+                        "There is NO WARRANTY, to the extent permitted by law.\n");
+            return 0;
+        }
+        std::fprintf(stderr, "pbrain-zelmora: unknown argument '%s'\n%s", argv[1], USAGE);
+        return 2;
+    }
+    // A manager that went away must cost the answer, not the brain.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    auto engine = std::make_shared<Engine>();
+    BrainThinker thinker{
+        [engine](const Board& board, int side, const SearchLimits& limits, const std::atomic<bool>& stop) {
+            return engine->get().search(board, side, limits, stop);
+        },
+        [engine](std::size_t bytes) {
+            // The old table goes first, so two never take memory at once.
+            engine->engine.reset();
+            engine->table_bytes = bytes;
+            engine->get();
+        },
+        [engine] {
+            if (engine->engine) engine->engine->clear();
+        }};
+    BrainRunner runner(std::move(thinker), write_line);
+    BrainLineSplitter splitter;
+
+    char buffer[4096];
+    bool going = true;
+    while (going) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (auto last = splitter.finish()) going = runner.receive(std::move(*last));
+            if (going) runner.drain();
+            break;
+        }
+        for (BrainLine& line : splitter.feed(std::string_view(buffer, static_cast<std::size_t>(got)))) {
+            going = runner.receive(std::move(line));
+            if (!going) break;
+        }
+    }
+    runner.finish();
+    std::fflush(stdout);
+    return 0;
+}
