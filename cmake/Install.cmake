@@ -41,22 +41,24 @@ zelmora_metainfo(${GOBANG_PACKAGE_FILES}/${ZELMORA_APP_ID}.metainfo.xml "${ZELMO
 zelmora_metainfo(${GOBANG_PACKAGE_FILES}/check/with-screenshot.metainfo.xml "https://example.org/zelmora-menu.png")
 
 configure_file(data/zelmora.6.in ${GOBANG_PACKAGE_FILES}/zelmora.6 @ONLY)
+configure_file(data/pbrain-zelmora.6.in ${GOBANG_PACKAGE_FILES}/pbrain-zelmora.6 @ONLY)
 configure_file(data/changelog.in ${GOBANG_PACKAGE_FILES}/changelog @ONLY)
-foreach(document zelmora.6 changelog)
+foreach(document zelmora.6 pbrain-zelmora.6 changelog)
   # -n leaves out the name and time stamp, so the same input gives the same bytes.
   execute_process(COMMAND gzip -9 -n -f -k ${GOBANG_PACKAGE_FILES}/${document} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-install(TARGETS zelmora RUNTIME DESTINATION games)
+install(TARGETS zelmora pbrain-zelmora RUNTIME DESTINATION games)
 install(FILES pic/bg.png DESTINATION share/games/zelmora/pic)
 install(FILES music/bg.mp3 DESTINATION share/games/zelmora/music)
 install(FILES data/zelmora.desktop DESTINATION share/applications RENAME ${ZELMORA_APP_ID}.desktop)
 install(FILES data/icons/zelmora.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES data/icons/zelmora-256.png DESTINATION share/icons/hicolor/256x256/apps RENAME zelmora.png)
 install(FILES ${GOBANG_PACKAGE_FILES}/${ZELMORA_APP_ID}.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${GOBANG_PACKAGE_FILES}/zelmora.6.gz DESTINATION share/man/man6)
+install(FILES ${GOBANG_PACKAGE_FILES}/zelmora.6.gz ${GOBANG_PACKAGE_FILES}/pbrain-zelmora.6.gz
+  DESTINATION share/man/man6)
 install(FILES data/copyright ${GOBANG_PACKAGE_FILES}/changelog.gz DESTINATION share/doc/zelmora)
 
 set(CPACK_GENERATOR DEB)
@@ -69,7 +71,9 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Zelmora is five in a row (gobang) on a board of 15 by 15 lines, in one window
 with a Chinese interface. Play black against the computer, which answers every
 move at once, with undo and one saved game; or open a room on the local network
-(TCP port 8888) and let a friend on another computer join it.")
+(TCP port 8888) and let a friend on another computer join it. The computer
+opponent also comes as pbrain-zelmora, an engine for gomoku tournament managers
+and analysis boards (the Gomocup brain protocol).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package build/zelmora_<version>_<arch>.deb with CPack: the game as the command
-# zelmora, its picture and music, desktop entry, icon, metainfo, manual page and copyright. Copy
-# it to another machine and install it there with: sudo apt install ./zelmora_<version>_<arch>.deb
+# zelmora, its engine for tournament managers as pbrain-zelmora, its picture and music, desktop
+# entry, icon, metainfo, manual pages and copyright. Copy it to another machine and install it
+# there with: sudo apt install ./zelmora_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,7 +11,7 @@ bash scripts/install-deps.sh
 settings=()
 [ -f build/CMakeCache.txt ] || settings=(-DGOBANG_TESTS=OFF -DGOBANG_BENCH=OFF)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${settings[@]}" >/dev/null
-cmake --build build --target zelmora -j"$(nproc)"
+cmake --build build --target zelmora pbrain-zelmora -j"$(nproc)"
 rm -f build/zelmora_*.deb
 (cd build && cpack -G DEB >/dev/null)
 deb=$(ls build/zelmora_*.deb)

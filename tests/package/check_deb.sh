@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian package without installing it: its control fields, its file list and
-# permissions, the unpacked command's version, the desktop entry (desktop-file-validate), the
-# metainfo (appstreamcli validate --no-net) and lintian with no errors (its other tags are shown).
+# permissions, the unpacked commands' versions and the engine's first answers, the desktop entry
+# (desktop-file-validate), the metainfo (appstreamcli validate --no-net), both manual pages and
+# lintian with no errors (its other tags are shown).
 # Usage: check_deb.sh <zelmora_*.deb> <source-dir> [extra metainfo files to validate...]
 set -euo pipefail
 deb=$(realpath "$1")
@@ -50,6 +51,7 @@ check "control fields (Depends: $(field Depends))" fields_ok
 # ---- files, their modes and owners: exactly these, nothing more
 expected_files() {
     cat <<LIST
+-rwxr-xr-x ./usr/games/pbrain-zelmora
 -rwxr-xr-x ./usr/games/zelmora
 -rw-r--r-- ./usr/share/applications/$app_id.desktop
 -rw-r--r-- ./usr/share/doc/zelmora/changelog.gz
@@ -58,6 +60,7 @@ expected_files() {
 -rw-r--r-- ./usr/share/games/zelmora/pic/bg.png
 -rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/zelmora.png
 -rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/zelmora.svg
+-rw-r--r-- ./usr/share/man/man6/pbrain-zelmora.6.gz
 -rw-r--r-- ./usr/share/man/man6/zelmora.6.gz
 -rw-r--r-- ./usr/share/metainfo/$app_id.metainfo.xml
 LIST
@@ -90,6 +93,17 @@ licence_ok() {
 }
 check "GPL-3.0-or-later in copyright, metainfo and --version" licence_ok
 
+# The engine answers a manager's first commands from the unpacked package, with no display.
+engine_ok() {
+    local engine="$root/usr/games/pbrain-zelmora" answers about
+    about=$(env -u DISPLAY "$engine" --version) || return 1
+    [ "$(head -n 1 <<<"$about")" = "pbrain-zelmora $version" ] && grep -qF "GPLv3+" <<<"$about" || return 1
+    answers=$(printf 'START 15\r\nABOUT\r\nEND\r\n' | timeout 60 env -u DISPLAY "$engine") || return 1
+    echo "$answers"
+    [ "$(head -n 1 <<<"$answers")" = OK ] && grep -qF "version=\"$version\"" <<<"$answers"
+}
+check "the packaged engine answers START and ABOUT" engine_ok
+
 icon_ok() {
     [ "$(identify -format '%wx%h %m' "$root/usr/share/icons/hicolor/256x256/apps/zelmora.png")" = "256x256 PNG" ]
 }
@@ -116,12 +130,13 @@ metainfo_ok() {
 check "appstreamcli validate --no-net" metainfo_ok "$@"
 
 manual_ok() {
-    local text
-    text=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/zelmora.6.gz" 2>&1) || return 1
+    local page=$1 title=$2 text
+    text=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/$page.6.gz" 2>&1) || return 1
     echo "$text" | head -n 3
-    grep -qF "ZELMORA(6)" <<<"$text" && grep -qF "Zelmora $version" <<<"$text" && ! grep -q "warning" <<<"$text"
+    grep -qF "$title(6)" <<<"$text" && grep -qF "Zelmora $version" <<<"$text" && ! grep -q "warning" <<<"$text"
 }
-check "manual page" manual_ok
+check "manual page of zelmora" manual_ok zelmora ZELMORA
+check "manual page of pbrain-zelmora" manual_ok pbrain-zelmora PBRAIN-ZELMORA
 
 # lintian: errors fail the check; everything else it says is shown.
 lintian_ok() {
