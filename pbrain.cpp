@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <thread>
 #include <string>
 #include <string_view>
 
@@ -29,16 +31,51 @@ void write_line(std::string_view line) {
     std::fflush(stdout);
 }
 
-// The engine, made when first needed and made again when the memory limit changes; used only by
-// the runner's worker.
-struct Engine {
-    std::unique_ptr<SearchEngine> engine;
-    std::size_t table_bytes = table_bytes_for(0);
+// The engine, built on a thread of its own: touching a large table's pages once can take longer
+// than a short turn, so the build overlaps the manager's first commands, and a think waits for
+// it. Used by the runner's worker alone.
+class EngineHolder {
+public:
+    explicit EngineHolder(std::size_t table_bytes) { build(table_bytes); }
+    ~EngineHolder() { wait(); }
+    EngineHolder(const EngineHolder&) = delete;
+    EngineHolder& operator=(const EngineHolder&) = delete;
 
-    SearchEngine& get() {
-        if (!engine) engine = std::make_unique<SearchEngine>(table_bytes);
-        return *engine;
+    void build(std::size_t table_bytes) {
+        if (table_bytes == table_bytes_ && (engine_ || builder_.joinable())) return;
+        wait();
+        // The old table goes first, so two never take memory at once.
+        engine_.reset();
+        table_bytes_ = table_bytes;
+        builder_ = std::thread([this] {
+            try {
+                engine_ = std::make_unique<SearchEngine>(table_bytes_);
+            } catch (const std::bad_alloc&) {
+                // engine() tries again, where the failure can be answered.
+            }
+        });
     }
+
+    void wait() {
+        if (builder_.joinable()) builder_.join();
+    }
+
+    // Forgets earlier games; an engine still being built has none to forget, so START and
+    // RESTART never wait for the build.
+    void new_game() {
+        if (!builder_.joinable() && engine_) engine_->clear();
+    }
+
+    SearchEngine& engine() {
+        wait();
+        if (!engine_) engine_ = std::make_unique<SearchEngine>(table_bytes_);
+        return *engine_;
+    }
+
+private:
+    std::size_t table_bytes_ = 0;
+    std::unique_ptr<SearchEngine> engine_;
+    std::thread builder_;
 };
 
 }  // namespace
@@ -64,20 +101,14 @@ int main(int argc, char** argv) {
     // A manager that went away must cost the answer, not the brain.
     std::signal(SIGPIPE, SIG_IGN);
 
-    auto engine = std::make_shared<Engine>();
+    auto holder = std::make_shared<EngineHolder>(table_bytes_for(0));
     BrainThinker thinker{
-        [engine](const Board& board, int side, const SearchLimits& limits, const std::atomic<bool>& stop) {
-            return engine->get().search(board, side, limits, stop);
+        [holder](const Board& board, int side, const SearchLimits& limits, const std::atomic<bool>& stop) {
+            return holder->engine().search(board, side, limits, stop);
         },
-        [engine](std::size_t bytes) {
-            // The old table goes first, so two never take memory at once.
-            engine->engine.reset();
-            engine->table_bytes = bytes;
-            engine->get();
-        },
-        [engine] {
-            if (engine->engine) engine->engine->clear();
-        }};
+        [holder](std::size_t bytes) { holder->build(bytes); },
+        [holder] { holder->engine(); },
+        [holder] { holder->new_game(); }};
     BrainRunner runner(std::move(thinker), write_line);
     BrainLineSplitter splitter;
 

@@ -18,8 +18,9 @@ constexpr std::size_t MIB = std::size_t{1} << 20;
 // The engine's own default; what the brain uses when the manager sets no memory limit.
 constexpr std::size_t DEFAULT_TABLE_BYTES = 32 * MIB;
 constexpr std::size_t MIN_TABLE_BYTES = 1 * MIB;
-// Clearing a bigger table at a new game costs more time than its hits win back in one move.
-constexpr std::size_t MAX_TABLE_BYTES = 256 * MIB;
+// Building a bigger table (its pages touched once) costs the first move more time than its hits
+// win back in turns of a few seconds.
+constexpr std::size_t MAX_TABLE_BYTES = 64 * MIB;
 // The program, its libraries, the threads' stacks and the search's own lists.
 constexpr long long MEMORY_RESERVE_BYTES = 16 * static_cast<long long>(MIB);
 // A match's remaining time is shared out as if this many of our moves were still to come; the
@@ -129,8 +130,10 @@ int count_cells(const Board& board, int cell) {
     return n;
 }
 
+// What a turn keeps back for the pipe, the scheduler of a loaded machine and the manager's own
+// clock: a fifth (moves here overran a tenth under load), at least 50 ms, at most a second.
 long long turn_margin_ms(long long turn_ms) {
-    return std::min({std::max(turn_ms / 10, 50LL), turn_ms / 2, 1000LL});
+    return std::min({std::max(turn_ms / 5, 50LL), turn_ms / 2, 1000LL});
 }
 
 }  // namespace
@@ -379,6 +382,21 @@ void BrainSession::handle_info(std::string_view args) {
         return;
     }
     settings_.*field = *number;
+    // Managers send the limit before the first move, so the table is ready by then.
+    if (field == &BrainSettings::max_memory) {
+        try {
+            size_table();
+        } catch (const std::exception& failure) {
+            table_bytes_ = 0;
+            error(std::string("cannot size the engine's table: ") + failure.what());
+        }
+    }
+}
+
+void BrainSession::size_table() {
+    const std::size_t bytes = table_bytes_for(settings_.max_memory);
+    if (bytes != table_bytes_ && thinker_.set_table_bytes) thinker_.set_table_bytes(bytes);
+    table_bytes_ = bytes;
 }
 
 void BrainSession::new_game() {
@@ -405,9 +423,8 @@ void BrainSession::answer_move(Clock::time_point received, const std::atomic<boo
     }
     SearchResult result;
     try {
-        const std::size_t bytes = table_bytes_for(settings_.max_memory);
-        if (bytes != table_bytes_ && thinker_.set_table_bytes) thinker_.set_table_bytes(bytes);
-        table_bytes_ = bytes;
+        size_table();
+        if (thinker_.ready) thinker_.ready();
         // The manager's clock started when it sent the line, so the time since then is spent.
         const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - received).count();
         const int budget = static_cast<int>(std::max<long long>(1, turn_budget_ms(settings_) - spent));

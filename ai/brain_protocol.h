@@ -81,7 +81,11 @@ struct BrainThinker {
     std::function<SearchResult(const Board& board, int side, const SearchLimits& limits,
                                const std::atomic<bool>& stop)>
         think;
+    // A new table size, as soon as it is known; the table may be built in the background.
     std::function<void(std::size_t table_bytes)> set_table_bytes;
+    // Waits until the engine can think; called before each think, and the wait counts against
+    // the turn's time.
+    std::function<void()> ready;
     std::function<void()> new_game;
 };
 
@@ -117,6 +121,8 @@ private:
                            const std::atomic<bool>& stop);
     void handle_info(std::string_view args);
     void new_game();
+    // Gives the thinker the table size for the current memory limit when it has changed.
+    void size_table();
     // Asks the thinker for our move on the current position and plays and sends it.
     void answer_move(std::chrono::steady_clock::time_point received, const std::atomic<bool>& stop);
     void error(std::string_view message);
@@ -126,7 +132,7 @@ private:
     Board board_{};
     bool started_ = false;
     BrainSettings settings_;
-    std::size_t table_bytes_ = 0;  // as last given to the thinker; 0 before the first think
+    std::size_t table_bytes_ = 0;  // as last given to the thinker; 0 before the first
     std::optional<BoardBlock> block_;
 };
 

@@ -210,9 +210,10 @@ TEST_F(BrainExecutable, PlaysAGameThroughEveryCommand) {
 
 TEST_F(BrainExecutable, CommandsSentWhileItThinksAreNotLost) {
     BrainProcess brain;
-    std::set<std::pair<int, int>> taken{{7, 7}, {8, 8}};
-    // The INFO and ABOUT reach it while it thinks about the first TURN.
-    brain.send({"START 15", "INFO timeout_turn 1500", "TURN 7,7", "INFO timeout_turn 300", "ABOUT", "TURN 8,8"});
+    // The INFO and ABOUT reach it while it thinks about the first TURN; the second TURN is a
+    // corner, which no answer to a lone centre stone takes.
+    std::set<std::pair<int, int>> taken{{7, 7}, {14, 0}};
+    brain.send({"START 15", "INFO timeout_turn 1500", "TURN 7,7", "INFO timeout_turn 300", "ABOUT", "TURN 14,0"});
     EXPECT_EQ(brain.next_line(), "OK");
     expect_move(brain.next_line(), taken);
     const auto about = brain.next_line();

@@ -66,6 +66,7 @@ struct Brain {
     std::vector<ThinkCall> calls;
     std::vector<std::size_t> table_sizes;
     int new_games = 0;
+    std::string events;  // t: table sized, r: ready, k: think
     std::function<SearchResult(const Board&)> reply = [](const Board& board) {
         SearchResult result;
         result.move = centre_or_first_empty(board);
@@ -77,9 +78,14 @@ struct Brain {
         BrainThinker{
             [this](const Board& board, int side, const SearchLimits& limits, const std::atomic<bool>&) {
                 calls.push_back({board, side, limits});
+                events += 'k';
                 return reply(board);
             },
-            [this](std::size_t bytes) { table_sizes.push_back(bytes); },
+            [this](std::size_t bytes) {
+                table_sizes.push_back(bytes);
+                events += 't';
+            },
+            [this] { events += 'r'; },
             [this] { ++new_games; }},
         [this](std::string_view line) { answers.emplace_back(line); }};
 
@@ -277,14 +283,14 @@ TEST(BrainTime, TurnBudgetStaysInsideTheTurnAndTheMatch) {
         {"nothing said: play fast", {}, FAST_TURN_MS},
         {"turn 0: play fast", {.timeout_turn = 0}, FAST_TURN_MS},
         {"no match limit, huge time left", {.time_left = 2147483647}, FAST_TURN_MS},
-        {"turn 5 s: a tenth kept", {.timeout_turn = 5000}, 4500},
-        {"turn 1 s", {.timeout_turn = 1000}, 900},
+        {"turn 5 s: a fifth kept", {.timeout_turn = 5000}, 4000},
+        {"turn 1 s", {.timeout_turn = 1000}, 800},
         {"turn 200 ms: at least 50 kept", {.timeout_turn = 200}, 150},
         {"turn 60 ms: half kept", {.timeout_turn = 60}, 30},
         {"turn 1 ms: never 0, which means no limit", {.timeout_turn = 1}, 1},
         {"turn 30 s: at most 1 s kept", {.timeout_turn = 30000}, 29000},
         {"huge turn fits an int", {.timeout_turn = 1'000'000'000'000'000}, INT_MAX},
-        {"match before time_left", {.timeout_turn = 5000, .timeout_match = 100000}, 4500},
+        {"match before time_left", {.timeout_turn = 5000, .timeout_match = 100000}, 4000},
         {"time left shared out", {.timeout_turn = 5000, .timeout_match = 100000, .time_left = 22000}, 1000},
         {"turn 0 with a match: its share", {.timeout_turn = 0, .timeout_match = 100000, .time_left = 44000}, 2000},
         {"match used up", {.timeout_turn = 5000, .timeout_match = 1000, .time_left = 0}, 1},
@@ -303,10 +309,11 @@ TEST(BrainMemory, TableLeavesRoomForTheRest) {
     };
     const std::vector<Case> cases{
         {0, 32 * MIB},                      // no limit: the engine's usual size
-        {367'001'600, 256 * MIB},           // 350 MiB: a quarter kept, the rest rounded down
-        {350'000'000, 128 * MIB},
-        {1LL << 40, 256 * MIB},             // capped
-        {70 * 1024 * 1024, 32 * MIB},
+        {367'001'600, 64 * MIB},            // capped
+        {1LL << 40, 64 * MIB},
+        {70 * 1024 * 1024, 32 * MIB},       // a quarter kept, the rest rounded down
+        {60'000'000, 32 * MIB},
+        {40 * 1024 * 1024, 16 * MIB},
         {20 * 1024 * 1024, 4 * MIB},        // 16 MiB kept for the program
         {10'000'000, 1 * MIB},              // below what the program needs: the smallest table
         {-1, 32 * MIB},
@@ -321,7 +328,11 @@ TEST(BrainMemory, TableLeavesRoomForTheRest) {
 
 TEST(BrainSession, AsksTheThinkerForTheRightSideWithinTheBudget) {
     Brain brain;
-    brain.say({"INFO timeout_turn 5000", "INFO max_memory 20971520", "START 15", "BEGIN"});
+    brain.say({"INFO timeout_turn 5000", "INFO max_memory 20971520", "START 15"});
+    // The table is sized as soon as the limit is known, long before the first move.
+    EXPECT_EQ(brain.events, "t");
+    brain.say({"BEGIN"});
+    EXPECT_EQ(brain.events, "trk") << "the think waits for the table, within the turn's time";
     ASSERT_EQ(brain.calls.size(), 1u);
     // We opened the game: black.
     EXPECT_EQ(brain.calls[0].side, BLACK_STONE);
@@ -330,7 +341,7 @@ TEST(BrainSession, AsksTheThinkerForTheRightSideWithinTheBudget) {
     EXPECT_EQ(limits.max_nodes, 0u);
     EXPECT_EQ(limits.threads, 2);
     EXPECT_GE(limits.time_ms, 1);
-    EXPECT_LE(limits.time_ms, 4500);
+    EXPECT_LE(limits.time_ms, 4000);
     EXPECT_EQ(brain.table_sizes, (std::vector<std::size_t>{4 * MIB}));
 
     // They opened this one: we are white, and their stones are black on the engine's board.
@@ -352,7 +363,7 @@ TEST(BrainSession, AsksTheThinkerForTheRightSideWithinTheBudget) {
 
     // The manager's clock runs from when the line came in.
     brain.say({"TURN 4,4"}, Clock::now() - std::chrono::milliseconds(2000));
-    EXPECT_LE(brain.calls.back().limits.time_ms, 2500);
+    EXPECT_LE(brain.calls.back().limits.time_ms, 2000);
     brain.say({"TURN 5,5"}, Clock::now() - std::chrono::seconds(60));
     EXPECT_EQ(brain.calls.back().limits.time_ms, 1);
 }
@@ -476,7 +487,7 @@ struct HeldThinker {
             result.move = centre_or_first_empty(board);
             return result;
         },
-                            {}, {}};
+                            {}, {}, {}};
     }
     void release() {
         std::lock_guard lock(mutex);
