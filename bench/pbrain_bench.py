@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Figures of pbrain-zelmora as a tournament manager sees them, over pipes.
+
+  pbrain_bench.py PATH-TO-pbrain-zelmora [RUNS]
+
+For each figure, the median (and the worst) of RUNS runs, 5 unless given:
+  start     from starting the process to its OK for START 15
+  about     one ABOUT's round trip while idle
+  move T    from sending a mid-game BOARD ... DONE to the move, with INFO timeout_turn T; the
+            answer must come before T, and the ratio says how much of the turn it used. The
+            first move, sent as soon as START is answered, also waits for the engine's table
+            to be built (its pages touched once), which the later ones do not
+  memory M  the peak resident size (VmHWM) after one move with INFO max_memory M
+"""
+
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+POSITION = ["7,7,2", "8,8,1", "7,8,2", "7,6,1", "6,7,2", "8,7,1", "9,6,2", "6,8,1"]
+MIB = 1 << 20
+
+
+class Brain:
+    def __init__(self, path):
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+    def send(self, *lines):
+        self.proc.stdin.write("".join(line + "\r\n" for line in lines).encode())
+        self.proc.stdin.flush()
+
+    def answer(self):
+        return self.proc.stdout.readline().decode().strip()
+
+    def peak_kib(self):
+        with open(f"/proc/{self.proc.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        return 0
+
+    def close(self):
+        self.send("END")
+        self.proc.wait(timeout=60)
+
+
+def timed(action):
+    begin = time.monotonic()
+    result = action()
+    return (time.monotonic() - begin) * 1000.0, result
+
+
+def row(name, values, unit="ms", limit=None):
+    median = statistics.median(values)
+    text = f"{name:<24} median {median:9.1f} {unit}   worst {max(values):9.1f} {unit}"
+    if limit:
+        text += f"   worst/limit {max(values) / limit:5.2f}"
+    print(text)
+
+
+def main():
+    path = sys.argv[1]
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+
+    starts, abouts = [], []
+    for _ in range(runs):
+        brain = Brain(path)
+        brain.send("START 15")
+        assert brain.answer() == "OK"
+        starts.append((time.monotonic() - brain.started) * 1000.0)
+        brain.send("ABOUT")
+        abouts.append(timed(brain.answer)[0])
+        brain.close()
+    row("start", starts)
+    row("about", abouts)
+
+    for turn in (200, 1000, 3000):
+        firsts, times = [], []
+        for _ in range(runs):
+            brain = Brain(path)
+            brain.send("START 15", f"INFO timeout_turn {turn}")
+            assert brain.answer() == "OK"
+            for index in range(3):
+                begin = time.monotonic()
+                brain.send("BOARD", *POSITION, "DONE")
+                move = brain.answer()
+                assert "," in move, move
+                (firsts if index == 0 else times).append((time.monotonic() - begin) * 1000.0)
+            brain.close()
+        row(f"first move, turn {turn}", firsts, limit=turn)
+        row(f"move, turn {turn} ms", times, limit=turn)
+
+    for memory in (0, 80 * MIB, 350 * MIB):
+        peaks = []
+        for _ in range(runs):
+            brain = Brain(path)
+            brain.send("START 15", f"INFO max_memory {memory}", "INFO timeout_turn 500")
+            assert brain.answer() == "OK"
+            brain.send("BOARD", *POSITION, "DONE")
+            brain.answer()
+            peaks.append(brain.peak_kib() / 1024.0)
+            brain.close()
+        row(f"memory, max {memory // MIB} MiB", peaks, unit="MiB", limit=memory / MIB if memory else None)
+
+
+if __name__ == "__main__":
+    main()
