@@ -42,7 +42,8 @@ public:
     EngineHolder& operator=(const EngineHolder&) = delete;
 
     void build(std::size_t table_bytes) {
-        if (table_bytes == table_bytes_ && (engine_ || builder_.joinable())) return;
+        // engine_ is read only once no build can be writing it.
+        if (table_bytes == table_bytes_ && (builder_.joinable() || engine_)) return;
         wait();
         // The old table goes first, so two never take memory at once.
         engine_.reset();
