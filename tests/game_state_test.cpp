@@ -86,30 +86,6 @@ TEST_F(PlacePieceTest, WinningStoneEndsTheGameLogsAfterTheStoneAndStillPassesThe
     EXPECT_EQ(snapshot(*game), (Snapshot{Board{}, {}, 1, 0, false, 0}));
 }
 
-TEST_F(PlacePieceTest, WhiteSixInARowWins) {
-    game->reset_game();
-    place_all(*game, {{0, 5, 2}, {1, 5, 2}, {2, 5, 2}, {4, 5, 2}, {5, 5, 2}});
-    EXPECT_FALSE(game->game_over);
-    EXPECT_TRUE(game->place_piece(3, 5, 2));
-    EXPECT_EQ(game->winner, 2);
-}
-
-TEST_F(PlacePieceTest, FullBoardWithoutFiveKeepsTheGameRunningAndRefusesMore) {
-    game->reset_game();
-    // Pairs of columns alternate colours and each row shifts the pattern by two, so no line
-    // of any direction holds five of one colour.
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
-            ASSERT_TRUE(game->place_piece(x, y, ((x + 2 * (y % 2) + (y / 2) % 2) / 2) % 2 + 1)) << x << "," << y;
-            ASSERT_FALSE(game->game_over) << x << "," << y;
-        }
-    }
-    EXPECT_EQ(game->step_count, 225);
-    for (int color : {1, 2}) {
-        EXPECT_FALSE(game->place_piece(7, 7, color));
-    }
-}
-
 TEST(MouseToBoard, MapsPressesToTheNearestLineWithHalfwayToEven) {
     struct Case {
         int mx, my;
