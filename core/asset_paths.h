@@ -4,10 +4,12 @@
 
 #include "core/constants.h"
 
-// Where start-up reads the background picture and music. The defaults are relative to the
-// working folder; an installed game reads them from its own data folder instead.
+// Where start-up reads the background picture and music, and where the game keeps its settings.
+// The defaults are relative to the working folder; an installed game reads the picture and music
+// from its own data folder and keeps the settings in the user's configuration folder.
 struct AssetPaths {
     std::string picture = BG_IMG_PATH;
     std::string music = BG_MUSIC_PATH;
+    std::string settings = SETTINGS_FILE;
     friend bool operator==(const AssetPaths&, const AssetPaths&) = default;
 };

@@ -16,6 +16,9 @@ inline constexpr const char* LOG_FILE = "game_log.txt";
 inline constexpr const char* SAVE_FILE = "save.dat";
 inline constexpr const char* BG_IMG_PATH = "./pic/bg.png";
 inline constexpr const char* BG_MUSIC_PATH = "./music/bg.mp3";
+// The remembered choices of the game against the computer, in the working folder of a game run
+// from its build tree.
+inline constexpr const char* SETTINGS_FILE = "settings.ini";
 
 // Pixel coordinate of the last board line on either axis.
 inline constexpr int FAR_LINE = MARGIN + (BOARD_SIZE - 1) * GRID;

@@ -60,6 +60,18 @@ std::optional<fs::path> user_data_folder(const char* xdg_data_home, const char* 
     return std::nullopt;
 }
 
+std::optional<fs::path> user_config_folder(const char* xdg_config_home, const char* home, const char* passwd_home) {
+    if (usable_base(xdg_config_home)) {
+        return fs::path(xdg_config_home) / "zelmora";
+    }
+    for (const char* base : {home, passwd_home}) {
+        if (usable_base(base)) {
+            return fs::path(base) / ".config" / "zelmora";
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> enter_folder(const fs::path& folder) {
     fs::path part;
     for (const fs::path& element : folder) {
@@ -96,5 +108,10 @@ std::variant<AssetPaths, std::string> settle_install_layout() {
     if (auto failure = enter_folder(*folder)) {
         return *failure;
     }
-    return installed_assets(*data);
+    AssetPaths assets = installed_assets(*data);
+    // Without a configuration folder the settings stay beside the log and the save.
+    if (const auto config = user_config_folder(std::getenv("XDG_CONFIG_HOME"), home, passwd_home.c_str())) {
+        assets.settings = (*config / SETTINGS_FILE).string();
+    }
+    return assets;
 }

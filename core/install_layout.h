@@ -25,6 +25,11 @@ AssetPaths installed_assets(const std::filesystem::path& data_folder);
 std::optional<std::filesystem::path> user_data_folder(const char* xdg_data_home, const char* home,
                                                       const char* passwd_home);
 
+// The user's folder for the game's settings: $XDG_CONFIG_HOME/zelmora, or <home>/.config/zelmora,
+// with the same rules for unset values as user_data_folder.
+std::optional<std::filesystem::path> user_config_folder(const char* xdg_config_home, const char* home,
+                                                        const char* passwd_home);
+
 // Makes `folder` and its missing parents (mode 0700) and makes it the working folder. Gives the
 // reason when it cannot.
 std::optional<std::string> enter_folder(const std::filesystem::path& folder);

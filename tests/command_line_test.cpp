@@ -111,6 +111,21 @@ TEST(UserDataFolder, FollowsTheXdgRules) {
     }
 }
 
+TEST(UserConfigFolder, FollowsXdgConfigHomeThenTheHomeFolders) {
+    const std::vector<FolderCase> cases = {
+        {"/conf", "/home/ann", "/pw", "/conf/zelmora"},
+        {nullptr, "/home/ann", "/pw", "/home/ann/.config/zelmora"},
+        {"", "/home/ann", "/pw", "/home/ann/.config/zelmora"},
+        {"conf", "ann", "/pw", "/pw/.config/zelmora"},
+        {"rel", "", nullptr, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = user_config_folder(c.xdg_data_home, c.home, c.passwd_home);
+        EXPECT_EQ(got ? std::optional<std::string>(got->string()) : std::nullopt, c.expected)
+            << (c.xdg_data_home ? c.xdg_data_home : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+}
+
 using InstallLayout = InTempDir;
 
 void touch(const fs::path& path) {
