@@ -1,0 +1,15 @@
+#include "ai/opponent.h"
+
+#include "ai/gobang_ai.h"
+#include "ai/levels.h"
+
+std::string_view EvaluatorOpponent::name() const {
+    return level_spec(Level::novice).name;
+}
+
+std::optional<OpponentMove> EvaluatorOpponent::choose(const Board& board, int own_colour, const std::atomic<bool>&) {
+    const GobangAI ai;
+    const int other = own_colour == BLACK_STONE ? WHITE_STONE : BLACK_STONE;
+    const auto [x, y] = ai.get_best_pos(board, own_colour, other);
+    return OpponentMove{.x = x, .y = y};
+}
