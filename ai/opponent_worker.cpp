@@ -1,6 +1,8 @@
 #include "ai/opponent_worker.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -65,6 +67,9 @@ void OpponentWorker::shut_down() {
 
 void OpponentWorker::_think_loop() {
     pthread_setname_np(pthread_self(), "gobang-think");
+    // The frame loop needs little CPU but needs it on time; a busy machine should slow the
+    // search, which has a node limit, before it makes frames late. Failing to lower is harmless.
+    [[maybe_unused]] const int lowered = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
     std::unique_lock lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return ending_ || pending_.has_value(); });

@@ -25,6 +25,13 @@ std::string elapsed_text(Uint32 milliseconds, int step_count) {
 void GobangGame::draw_ui_info() {
     if (is_network_mode(mode) && !in_wait_room) {
         screen->text(small_font, "我:" + my_name + " 对手:" + opp_name, 10, 10, BLUE);
+    } else if (mode == MODE_AI && opponent && !opponent->answers_at_once()) {
+        // Where network games name the players, a search level's game names the level.
+        std::string line = "难度:" + std::string(opponent->name());
+        if (computer_thinking()) {
+            line += " 思考中…";
+        }
+        screen->text(small_font, line, 10, 10, BLUE);
     }
     const std::string clock_text = elapsed_text(SDL_GetTicks() - start_ticks, step_count);
     const SDL_Point size = screen->text_size(small_font, clock_text);
@@ -77,67 +84,73 @@ void GobangGame::draw_board() {
     }
     screen->text(font, tip, 10, FAR_LINE + 12, BLACK);
 
-    if (game_over) {
+    if (game_over && winner == 0) {
+        draw_centered_text(big_font, "平局", FAR_LINE + 48, RED);
+    } else if (game_over) {
         draw_centered_text(big_font, winner == BLACK_STONE ? "黑方胜利!" : "白方胜利!", FAR_LINE + 48, RED);
     }
     draw_ui_info();
     draw_control_buttons();
 }
 
+bool GobangGame::handle_board_event(const SDL_Event& event) {
+    if (popup_takes(event)) {
+        return false;
+    }
+    if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) {
+        return false;
+    }
+    if (btn_restart->is_click(event)) {
+        reset_game();
+        if (mode != MODE_AI) {
+            net->send_msg(format_net_line(NetRestart{}));
+            write_log("发送重开指令");
+        }
+    } else if (btn_back_menu->is_click(event)) {
+        stop_thinking();
+        close_network();
+        return true;
+    } else if (mode == MODE_AI) {
+        if (btn_save->is_click(event)) {
+            save_board();
+        } else if (btn_load->is_click(event)) {
+            load_board();
+        } else if (btn_undo->is_click(event)) {
+            undo_move();
+        }
+    }
+
+    if (game_over || !disconnect_tip.empty() || (is_network_mode(mode) && wait_opponent)) {
+        return false;
+    }
+    // The board is the computer's while it is to move, except in the classic game, whose
+    // evaluator answers within the frame anyway.
+    if (mode == MODE_AI && !classic_game() && current == computer_colour()) {
+        return false;
+    }
+    const auto point = mouse_to_board(event.button.x, event.button.y);
+    if (!point) {
+        return false;
+    }
+    const int color = current;
+    if (place_piece(point->first, point->second, color) && is_network_mode(mode)) {
+        if (history.size() == 1) {
+            my_color = color;
+        }
+        net->send_msg(format_net_line(NetPos{point->first, point->second}));
+        wait_opponent = true;
+    }
+    return false;
+}
+
 void GobangGame::run_game() {
     menu_select();
-    while (true) {
-        quit_if_signalled();
-        handle_network_msg();
-        draw_board();
-        ai_auto_play();
-        if (popup) {
-            popup->draw();
-        }
-        run_frame_hook(ScreenId::board);
-
-        for (const SDL_Event& event : take_pending_events()) {
-            if (popup_takes(event)) {
-                continue;
-            }
-            if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) {
-                continue;
-            }
-            if (btn_restart->is_click(event)) {
-                reset_game();
-                if (mode != MODE_AI) {
-                    net->send_msg(format_net_line(NetRestart{}));
-                    write_log("发送重开指令");
-                }
-            } else if (btn_back_menu->is_click(event)) {
-                close_network();
-                return;
-            } else if (mode == MODE_AI) {
-                if (btn_save->is_click(event)) {
-                    save_board();
-                } else if (btn_load->is_click(event)) {
-                    load_board();
-                } else if (btn_undo->is_click(event)) {
-                    undo_move();
-                }
-            }
-
-            if (game_over || !disconnect_tip.empty() || (is_network_mode(mode) && wait_opponent)) {
-                continue;
-            }
-            const auto point = mouse_to_board(event.button.x, event.button.y);
-            if (!point) {
-                continue;
-            }
-            const int color = current;
-            if (place_piece(point->first, point->second, color) && is_network_mode(mode)) {
-                if (history.size() == 1) {
-                    my_color = color;
-                }
-                net->send_msg(format_net_line(NetPos{point->first, point->second}));
-                wait_opponent = true;
-            }
-        }
-        finish_frame();
+    FrameSteps board_frame;
+    board_frame.drain = [this] { handle_network_msg(); return true; };
+    board_frame.draw = [this] { draw_board(); };
+    board_frame.opponent = [this] { ai_auto_play(); };
+    board_frame.popup_before_hook = true;
+    board_frame.handle = [this](const SDL_Event& event) { return handle_board_event(event); };
+    while (run_frame(ScreenId::board, board_frame) == FrameEnd::next_frame) {
     }
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "ai/search_opponent.h"
 #include "core/event_log.h"
 #include "core/quit_signal.h"
 #include "core/save_file.h"
@@ -143,7 +144,9 @@ void FrameClock::tick(int fps) {
     last_ = static_cast<Uint64>(std::chrono::duration_cast<std::chrono::microseconds>(next.time_since_epoch()).count());
 }
 
-GobangGame::GobangGame(const AssetPaths& assets) {
+GobangGame::GobangGame(const AssetPaths& assets)
+    : settings_path(assets.settings),
+      opponent_factory([](Level level) { return std::shared_ptr<Opponent>(make_opponent(level)); }) {
     // Quit signals are the game's own, taken on this thread and checked once a frame; SDL
     // would turn them into close requests, which an open message box swallows.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -208,6 +211,12 @@ GobangGame::GobangGame(const AssetPaths& assets) {
     msg_queue = std::make_shared<MsgQueue>();
     net = std::make_unique<NetWork>(msg_queue);
 
+    LoadedSettings loaded = load_settings(settings_path);
+    settings = loaded.settings;
+    if (!loaded.error.empty()) {
+        write_log("设置文件无法读取，使用默认设置:" + loaded.error);
+    }
+
     btn_restart.emplace(Rect{30, WIDTH + 10, 110, 36}, "重新开局", font, BLACK, GREEN);
     btn_back_menu.emplace(Rect{150, WIDTH + 10, 110, 36}, "返回菜单", font, BLACK, RED);
     btn_save.emplace(Rect{270, WIDTH + 10, 110, 36}, "保存棋局", font);
@@ -236,18 +245,15 @@ void GobangGame::log_event(std::string_view text) {
 }
 
 void GobangGame::reset_game() {
-    for (auto& row : board) {
-        row.fill(EMPTY);
-    }
-    history.clear();
-    current = BLACK_STONE;
-    winner = 0;
-    game_over = false;
+    stop_thinking();
+    state.reset();
     wait_opponent = false;
     my_color = 0;
     disconnect_tip.clear();
     start_ticks = SDL_GetTicks();
-    step_count = 0;
+    if (opponent) {
+        opponent->new_game();
+    }
     log_event("游戏重置，新对局开始");
 }
 
@@ -258,29 +264,111 @@ bool GobangGame::check_win(int x, int y, int color) const {
 bool GobangGame::place_piece(int x, int y, int color) {
     // Points off the board are refused like occupied ones. None should come: clicks and the
     // evaluator give points on the board, and the protocol drops a peer's off-board move.
-    if (!on_board(x, y) || board[y][x] != EMPTY || game_over) {
+    const PlaceOutcome outcome = state.place(x, y, color);
+    if (outcome == PlaceOutcome::refused) {
         return false;
     }
-    board[y][x] = color;
-    history.push_back(MoveRecord{x, y, color});
-    ++step_count;
     log_event("落子(" + std::to_string(x) + "," + std::to_string(y) + ") 颜色:" + (color == BLACK_STONE ? "黑" : "白") +
               " 总步数:" + std::to_string(step_count));
-    if (check_win(x, y, color)) {
-        winner = color;
-        game_over = true;
+    if (outcome == PlaceOutcome::won) {
         log_event(std::string(color == BLACK_STONE ? "黑方" : "白方") + "获胜，对局结束");
     }
-    current = color == BLACK_STONE ? WHITE_STONE : BLACK_STONE;
     return true;
 }
 
+int GobangGame::computer_colour() const {
+    return settings.player_colour == WHITE_STONE ? BLACK_STONE : WHITE_STONE;
+}
+
+bool GobangGame::computer_thinking() const {
+    return thinker_.thinking();
+}
+
+void GobangGame::stop_thinking() {
+    thinker_.cancel();
+}
+
+bool GobangGame::classic_game() const {
+    return settings.player_colour == BLACK_STONE && (!opponent || opponent->answers_at_once());
+}
+
+bool GobangGame::end_in_draw_if_full() {
+    if (game_over || !opponent || opponent->answers_at_once() || !state.board_full()) {
+        return false;
+    }
+    stop_thinking();
+    state.end_in_draw();
+    write_log("棋盘已满，平局，对局结束");
+    return true;
+}
+
+void GobangGame::land_computer_move(const OpponentMove& move) {
+    const std::string level(opponent->name());
+    if (move.forced_win) {
+        write_log("AI(" + level + ")发现必胜 还需" + std::to_string(move.moves_to_win) + "手");
+    }
+    write_log("AI(" + level + ")落子 (" + std::to_string(move.x) + "," + std::to_string(move.y) + ") 深度:" +
+              std::to_string(move.depth) + " 用时:" + std::to_string(move.elapsed_ms) + "ms");
+    place_piece(move.x, move.y, computer_colour());
+    end_in_draw_if_full();
+}
+
 void GobangGame::ai_auto_play() {
-    if (mode != MODE_AI || game_over || current != WHITE_STONE) {
+    if (mode != MODE_AI) {
         return;
     }
-    const auto [x, y] = ai.get_best_pos(board, WHITE_STONE, BLACK_STONE);
-    place_piece(x, y, WHITE_STONE);
+    if (!opponent) {
+        opponent = opponent_factory(settings.level);
+    }
+    if (end_in_draw_if_full()) {
+        return;
+    }
+    const int side = computer_colour();
+    if (game_over || current != side) {
+        // Undo, a load or a new game made it the player's turn: whatever the worker thinks
+        // about is of no use any more.
+        if (thinker_.thinking()) {
+            stop_thinking();
+        }
+        return;
+    }
+    if (history.empty() && side == BLACK_STONE) {
+        // The computer holding black opens at the centre, as players do; no search needed.
+        write_log("AI(" + std::string(opponent->name()) + ")开局落子 (7,7)");
+        place_piece(BOARD_SIZE / 2, BOARD_SIZE / 2, side);
+        return;
+    }
+    if (opponent->answers_at_once()) {
+        static const std::atomic<bool> never_stopped{false};
+        const std::optional<OpponentMove> move = opponent->choose(board, side, never_stopped);
+        if (move) {
+            place_piece(move->x, move->y, side);
+        }
+        return;
+    }
+    if (thinker_.thinking() && asked_version_ != state.version()) {
+        stop_thinking();
+    }
+    if (!thinker_.thinking()) {
+        asked_version_ = state.version();
+        thinker_.ask(opponent, board, side, asked_version_);
+        return;
+    }
+    const std::optional<OpponentAnswer> answer = thinker_.take();
+    if (!answer || answer->version != state.version()) {
+        return;
+    }
+    if (answer->move && on_board(answer->move->x, answer->move->y) && board[answer->move->y][answer->move->x] == EMPTY) {
+        land_computer_move(*answer->move);
+        return;
+    }
+    // An opponent that gives no usable move on a board with room left: the evaluator answers
+    // for it, so the game goes on.
+    write_log("AI(" + std::string(opponent->name()) + ")未能给出落子，改用入门落子");
+    static const std::atomic<bool> never_stopped{false};
+    if (const auto fallback = EvaluatorOpponent().choose(board, side, never_stopped)) {
+        place_piece(fallback->x, fallback->y, side);
+    }
 }
 
 void GobangGame::undo_move() {
@@ -296,23 +384,88 @@ void GobangGame::undo_move() {
         open_popup("提示", "对局已结束，不能悔棋！");
         return;
     }
-    auto take_back = [this] {
-        const MoveRecord record = history.back();
-        history.pop_back();
-        board[record.y][record.x] = EMPTY;
-        --step_count;
-        return record;
-    };
+    if (!classic_game()) {
+        undo_against_the_computer();
+        return;
+    }
     if (history.size() >= 2) {
-        const MoveRecord later = take_back();
-        const MoveRecord earlier = take_back();
+        const MoveRecord later = *state.take_back();
+        const MoveRecord earlier = *state.take_back();
         current = BLACK_STONE;
         write_log("人机悔棋，撤销AI(" + std::to_string(later.x) + "," + std::to_string(later.y) + ") 玩家(" +
                   std::to_string(earlier.x) + "," + std::to_string(earlier.y) + ")，回到黑方回合");
     } else {
-        const MoveRecord only = take_back();
+        const MoveRecord only = *state.take_back();
         current = BLACK_STONE;
         write_log("人机悔棋，撤销玩家首子(" + std::to_string(only.x) + "," + std::to_string(only.y) + ")");
+    }
+}
+
+void GobangGame::undo_against_the_computer() {
+    const int player = settings.player_colour;
+    const std::string side_name = player == BLACK_STONE ? "黑方" : "白方";
+    auto point = [](const MoveRecord& record) {
+        return "(" + std::to_string(record.x) + "," + std::to_string(record.y) + ")";
+    };
+    if (current != player) {
+        // The computer has not answered yet: only the player's move is taken back, and the
+        // thinking about it stops.
+        stop_thinking();
+        const MoveRecord taken = *state.take_back();
+        current = player;
+        write_log("人机悔棋，撤销玩家" + point(taken) + "，AI停止思考，回到" + side_name + "回合");
+        return;
+    }
+    // The computer's reply and the player's move before it: records come off the end up to and
+    // including the player's latest stone. A computer's opening stone alone is not the player's.
+    const auto players_last = std::find_if(history.rbegin(), history.rend(),
+                                           [player](const MoveRecord& record) { return record.color == player; });
+    if (players_last == history.rend()) {
+        open_popup("提示", "暂无棋子可悔！");
+        return;
+    }
+    const auto count = std::distance(history.rbegin(), players_last) + 1;
+    std::string taken_text;
+    std::optional<MoveRecord> computers;
+    for (auto i = count; i > 0; --i) {
+        const MoveRecord taken = *state.take_back();
+        if (taken.color != player && !computers) {
+            computers = taken;
+        }
+        if (i == 1) {
+            taken_text = point(taken);
+        }
+    }
+    current = player;
+    if (computers) {
+        write_log("人机悔棋，撤销AI" + point(*computers) + " 玩家" + taken_text + "，回到" + side_name + "回合");
+    } else {
+        write_log("人机悔棋，撤销玩家" + taken_text + "，回到" + side_name + "回合");
+    }
+}
+
+void GobangGame::choose_level(Level level) {
+    if (settings.level == level) {
+        return;
+    }
+    stop_thinking();
+    settings.level = level;
+    opponent.reset();
+    remember_settings();
+}
+
+void GobangGame::choose_player_colour(int colour) {
+    if (settings.player_colour == colour) {
+        return;
+    }
+    stop_thinking();
+    settings.player_colour = colour;
+    remember_settings();
+}
+
+void GobangGame::remember_settings() {
+    if (const auto error = save_settings(settings_path, settings)) {
+        write_log("保存设置失败:" + *error);
     }
 }
 
@@ -344,12 +497,8 @@ void GobangGame::load_board() {
         loaded = std::string("未知错误");
     }
     if (auto* data = std::get_if<SaveData>(&loaded)) {
-        board = data->board;
-        history = std::move(data->history);
-        current = data->current;
-        step_count = data->step;
-        game_over = false;
-        winner = 0;
+        stop_thinking();
+        state.restore(data->board, std::move(data->history), data->current, data->step);
         write_log("读取存档成功");
         open_popup("提示", "读取存档完成！");
         return;
@@ -392,10 +541,13 @@ void GobangGame::quit_if_signalled() {
 }
 
 void GobangGame::exit_game() {
+    // The search stops here, before the loops unwind, so no thinking outlives the game.
+    stop_thinking();
     throw QuitRequested{};
 }
 
 void GobangGame::shut_down() {
+    thinker_.shut_down();
     close_network();
     Mix_HaltMusic();
     Mix_CloseAudio();
@@ -426,6 +578,40 @@ bool GobangGame::popup_takes(const SDL_Event& event) {
 void GobangGame::finish_frame() {
     present_frame();
     clock.tick(FPS);
+}
+
+FrameEnd GobangGame::run_frame(ScreenId screen_id, const FrameSteps& steps) {
+    quit_if_signalled();
+    if (steps.drain && !steps.drain()) {
+        return FrameEnd::leave;
+    }
+    if (steps.draw) {
+        steps.draw();
+    }
+    if (steps.opponent) {
+        steps.opponent();
+    }
+    if (steps.popup_before_hook && popup) {
+        popup->draw();
+    }
+    if (steps.present_first) {
+        present_frame();
+    }
+    run_frame_hook(screen_id);
+    for (const SDL_Event& event : take_pending_events()) {
+        if (steps.handle && steps.handle(event)) {
+            return FrameEnd::leave;
+        }
+    }
+    if (steps.after_events) {
+        steps.after_events();
+    }
+    if (steps.present_first) {
+        clock.tick(FPS);
+    } else {
+        finish_frame();
+    }
+    return FrameEnd::next_frame;
 }
 
 void GobangGame::run_frame_hook(ScreenId screen_id) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,11 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "ai/gobang_ai.h"
+#include "ai/levels.h"
+#include "ai/opponent.h"
+#include "ai/opponent_worker.h"
 #include "core/asset_paths.h"
 #include "core/constants.h"
+#include "core/game_position.h"
 #include "core/log_limiter.h"
 #include "core/rules.h"
+#include "core/settings.h"
 #include "net/msg_queue.h"
 #include "net/network.h"
 #include "net/room_discovery.h"
@@ -43,6 +48,20 @@ private:
 };
 
 enum class ScreenId { menu, wait_room, join_dialog, board };
+
+// The parts of one frame of a screen; run_frame runs them in one fixed order (see there). Empty
+// parts are skipped.
+struct FrameSteps {
+    std::function<bool()> drain;  // the network queue's drain; false leaves before drawing
+    std::function<void()> draw;
+    std::function<void()> opponent;  // the computer's step, after drawing
+    bool popup_before_hook = false;  // draw the open box over the frame before the hook sees it
+    bool present_first = false;      // present before the input is handled, as the menu does
+    std::function<bool(const SDL_Event&)> handle;  // one input event; true leaves at once
+    std::function<void()> after_events;
+};
+
+enum class FrameEnd { next_frame, leave };
 
 // The application: owns the window, the fonts, the game state, the opponent and the network
 // for the life of the process, and runs every screen as a loop of its own on the UI thread.
@@ -74,11 +93,24 @@ public:
     // Places a stone of `color` at (x, y) unless the point is off the board or taken or the game
     // is over; logs it, ends the game on five in a row, hands the turn over. True when placed.
     bool place_piece(int x, int y, int color);
-    // In the game against the computer, with white to move, places the evaluator's choice.
+    // The computer's step of the board frame, in the game against the computer with the
+    // computer to move: the evaluator's choice is placed at once; the search levels are asked
+    // on the worker, and their answer is placed in the frame that finds it, if the position is
+    // still the one it was asked for. A full board ends a search level's game in a draw.
     void ai_auto_play();
-    // Takes back the computer's reply and the player's move (or a lone first stone), or opens
-    // a box that says why not.
+    // Takes back the computer's reply and the player's move (or a lone first stone; or, while the
+    // computer thinks, the player's move alone), or opens a box that says why not.
     void undo_move();
+    // The colour the computer plays in the game against the computer.
+    int computer_colour() const;
+    // True while the worker thinks about the computer's move.
+    bool computer_thinking() const;
+    // Stops the computer's thinking, if any; its answer never lands.
+    void stop_thinking();
+    // Chooses the computer's level or the player's colour for the next game against the
+    // computer, and remembers the choice in the settings file.
+    void choose_level(Level level);
+    void choose_player_colour(int colour);
     // Writes the game to save.dat, keeping the old file if the write fails; opens a box either way.
     void save_board();
     // Reads save.dat whole and takes it only if all of it is sound; opens a box either way.
@@ -128,17 +160,27 @@ public:
     std::optional<int> mode;  // MODE_AI, MODE_NET_HOST or MODE_NET_CLIENT once chosen
     bool in_wait_room = false;
 
-    // The game: the board and the moves that made it.
-    Board board{};
-    History history;
-    int current = BLACK_STONE;  // the side to move
-    int winner = 0;             // the colour that made five, or 0
-    bool game_over = false;
+    // The game: the position and its rules. The names below are the state's own fields, so the
+    // screens, the network drain and the tests read and set them as before; the rules change
+    // them only through `state`, which counts the versions of the position.
+    GamePosition state;
+    Board& board = state.board;
+    History& history = state.history;
+    int& current = state.current;  // the side to move
+    int& winner = state.winner;    // the colour that made five, or 0
+    bool& game_over = state.game_over;
     Uint32 start_ticks = 0;  // SDL's tick count when this game started
-    int step_count = 0;
+    int& step_count = state.step_count;
 
-    // The opponents: the computer, and the network with its queue to this thread.
-    GobangAI ai;
+    // The game against the computer: the player's choices, where they are kept, and the
+    // opponent of the chosen level, made by `opponent_factory` when such a game starts (tests
+    // put a fake opponent there).
+    Settings settings;
+    std::string settings_path;
+    std::function<std::shared_ptr<Opponent>(Level)> opponent_factory;
+    std::shared_ptr<Opponent> opponent;
+
+    // The other opponent: the network, with its queue to this thread.
     std::shared_ptr<MsgQueue> msg_queue;
     std::unique_ptr<NetWork> net;
     bool wait_opponent = false;  // this side has moved and waits for the peer's stone
@@ -178,6 +220,11 @@ private:
     bool popup_takes(const SDL_Event& event);
     // Called by every screen loop once per frame, after drawing and before input is taken.
     void run_frame_hook(ScreenId screen_id);
+    // One frame of any screen, in this order: the quit signals, the drain, drawing, the
+    // computer's step, the open box, (the menu's present), the frame hook, the input events one
+    // by one, what follows them, then presenting and waiting out the frame time. Leaving from
+    // the drain or an event skips the rest, presenting included.
+    FrameEnd run_frame(ScreenId screen_id, const FrameSteps& steps);
     // Presents the frame and waits out the rest of the frame time.
     void finish_frame();
     // Draws bg_img, or fills with BOARD_COLOR when there is no picture.
@@ -185,14 +232,62 @@ private:
     // Draws `text` so that its centre lies on the window's vertical axis.
     void draw_centered_text(TTF_Font* text_font, const std::string& text, int top, Color color);
 
+    // The computer's move as it lands: logged by its level, placed, and, for a search level, a
+    // full board made a draw.
+    void land_computer_move(const OpponentMove& move);
+    // Ends a search level's game on a full board, once.
+    bool end_in_draw_if_full();
+    // True when the game against the computer uses the old rules of the one-move evaluator with
+    // the player holding black: no turn test on clicks and the original undo.
+    bool classic_game() const;
+    // Undo in a game against the computer other than the classic one: what the player expects
+    // whatever colour each holds and whether the computer is still thinking.
+    void undo_against_the_computer();
+    // Writes the settings file; a failure costs only the remembering.
+    void remember_settings();
+
     // ---- core/board_screen.cpp
 
+    // One input event of the board screen; true when it leaves the screen.
+    bool handle_board_event(const SDL_Event& event);
     // The nickname line (network modes, outside the room) and the elapsed-time line.
     void draw_ui_info();
     // The control row for the current mode.
     void draw_control_buttons();
 
     // ---- ui/menu_screen.cpp
+
+    enum class MenuAction { play_computer, host, join, quit };
+    // The menu's four buttons, top to bottom.
+    struct MenuRow {
+        Rect rect;
+        const char* label;
+        Color fill;
+        MenuAction action;
+    };
+    static const std::array<MenuRow, 4> MENU_ROWS;
+    // The rows of choices under the four buttons, in the free space above the window's bottom:
+    // the computer's five levels, then the player's two colours; the chosen ones are green.
+    static constexpr int CHOICE_LABEL_X = 50;
+    static constexpr int CHOICE_ROW_X = 104;
+    static constexpr int LEVEL_ROW_Y = 560;
+    static constexpr int COLOUR_ROW_Y = 620;
+    static constexpr int LEVEL_WIDTH = 96;
+    static constexpr int LEVEL_STEP = 104;
+    static constexpr int CHOICE_HEIGHT = 40;
+    static constexpr Color CHOSEN_HOVER{0, 140, 0};
+    // One button of those rows and what a click on it chooses: a level, or else a colour.
+    struct MenuChoice {
+        Button button;
+        std::optional<Level> level;
+        int colour = 0;
+    };
+    std::vector<MenuChoice> menu_choices(const Settings& chosen) const;
+    // Applies a click on the rows of choices; true when it hit one.
+    bool take_menu_choice(const SDL_Event& event);
+    std::vector<Button> menu_buttons() const;
+    // What a click on a menu button does; true when a game is ready and the menu ends.
+    bool run_menu_action(MenuAction action, const std::vector<Button>& buttons);
 
     // The menu's picture, title and buttons.
     void draw_menu(const std::vector<Button>& buttons);
@@ -213,6 +308,10 @@ private:
 
     // ---- ui/join_dialog_screen.cpp
 
+    // Tries to connect with what the boxes hold: MODE_NET_CLIENT once connected and the nickname
+    // sent, nothing after opening a box that says why not.
+    std::optional<int> try_to_join(const std::string& ip_text, const std::string& port_text,
+                                   const std::string& name_text);
     // One row per room of room_list, the first MAX_LISTED_ROOMS of them, under the buttons.
     std::vector<Button> room_rows() const;
     // Lists the LAN's rooms into room_list while show_connect_popup runs; stopped on every way out.
@@ -226,6 +325,11 @@ private:
     std::optional<Button> btn_load;
     std::optional<Button> btn_undo;
     std::optional<Button> wait_back_btn;
+
+    // Thinks about the computer's move off the frame loop; asked_version_ is the position it
+    // was asked about.
+    OpponentWorker thinker_;
+    std::uint64_t asked_version_ = 0;
 
     // Bounds what one connection's peer can make the game log.
     LogLimiter peer_log_;

@@ -48,13 +48,15 @@ std::optional<int> GobangGame::show_connect_popup() {
     room_browser_.start();
     const BrowsingGuard stop_on_leaving{room_browser_};
 
-    while (true) {
-        quit_if_signalled();
+    // The rows drawn in a frame are the ones its clicks are tested against.
+    std::vector<Button> rows;
+    std::optional<std::optional<int>> outcome;  // set when the dialog ends
+    FrameSteps dialog_frame;
+    dialog_frame.draw = [&] {
         for (const DiscoveryEvent& event : room_browser_.take_events()) {
             room_list.apply(event);
         }
-        // The rows drawn in this frame are the ones its clicks are tested against.
-        const std::vector<Button> rows = room_rows();
+        rows = room_rows();
         draw_background();
         draw_centered_text(big_font, "加入局域网房间", 160, BLACK);
         screen->text(small_font, "IP地址", 80, 242, BLACK);
@@ -71,57 +73,71 @@ std::optional<int> GobangGame::show_connect_popup() {
         for (const Button& row : rows) {
             row.draw(*screen);
         }
-        run_frame_hook(ScreenId::join_dialog);
-
-        for (const SDL_Event& event : take_pending_events()) {
-            if (popup_takes(event)) {
-                continue;
-            }
-            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
-                return std::nullopt;
-            }
-            ip_box.handle_event(event);
-            port_box.handle_event(event);
-            name_box.handle_event(event);
-            if (back_btn.is_click(event)) {
-                return std::nullopt;
-            }
-            const auto row = std::find_if(rows.begin(), rows.end(), [&](const Button& r) { return r.is_click(event); });
-            if (row != rows.end()) {
-                // As if typed: the player still presses "连接", with the nickname of the box.
-                const RoomEntry& room = room_list.rooms()[static_cast<std::size_t>(row - rows.begin())];
-                ip_box.text = room.address;
-                port_box.text = std::to_string(room.port);
-                continue;
-            }
-            if (!confirm_btn.is_click(event)) {
-                continue;
-            }
-
-            const std::string ip = strip_text(ip_box.text);
-            const std::string port_text = strip_text(port_box.text);
-            const std::string name = strip_text(name_box.text);
-            if (ip.empty()) {
-                open_popup("输入错误", "IP不能为空");
-                continue;
-            }
-            long long port = PORT;
-            if (const auto typed = parse_whole_number(port_text); typed && !port_text.empty()) {
-                port = *typed;
-            }
-            if (!name.empty()) {
-                my_name = name;
-            }
-            write_log("客户端输入 IP:" + ip + " PORT:" + std::to_string(port) + " NAME:" + my_name);
-            if (net->start_client(ip, port)) {
-                net->send_msg(format_net_line(NetName{my_name}));
-                return MODE_NET_CLIENT;
-            }
-            open_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
+    };
+    dialog_frame.handle = [&](const SDL_Event& event) {
+        if (popup_takes(event)) {
+            return false;
         }
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+            outcome.emplace(std::nullopt);
+            return true;
+        }
+        ip_box.handle_event(event);
+        port_box.handle_event(event);
+        name_box.handle_event(event);
+        if (back_btn.is_click(event)) {
+            outcome.emplace(std::nullopt);
+            return true;
+        }
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const Button& r) { return r.is_click(event); });
+        if (row != rows.end()) {
+            // As if typed: the player still presses "连接", with the nickname of the box.
+            const RoomEntry& room = room_list.rooms()[static_cast<std::size_t>(row - rows.begin())];
+            ip_box.text = room.address;
+            port_box.text = std::to_string(room.port);
+            return false;
+        }
+        if (!confirm_btn.is_click(event)) {
+            return false;
+        }
+        if (auto joined = try_to_join(ip_box.text, port_box.text, name_box.text)) {
+            outcome.emplace(joined);
+            return true;
+        }
+        return false;
+    };
+    // A box opened by this frame's input shows in this frame already.
+    dialog_frame.after_events = [this] {
         if (popup) {
             popup->draw();
         }
-        finish_frame();
+    };
+    while (run_frame(ScreenId::join_dialog, dialog_frame) == FrameEnd::next_frame) {
     }
+    return outcome ? *outcome : std::nullopt;
+}
+
+std::optional<int> GobangGame::try_to_join(const std::string& ip_text, const std::string& port_text_typed,
+                                           const std::string& name_text) {
+    const std::string ip = strip_text(ip_text);
+    const std::string port_text = strip_text(port_text_typed);
+    const std::string name = strip_text(name_text);
+    if (ip.empty()) {
+        open_popup("输入错误", "IP不能为空");
+        return std::nullopt;
+    }
+    long long port = PORT;
+    if (const auto typed = parse_whole_number(port_text); typed && !port_text.empty()) {
+        port = *typed;
+    }
+    if (!name.empty()) {
+        my_name = name;
+    }
+    write_log("客户端输入 IP:" + ip + " PORT:" + std::to_string(port) + " NAME:" + my_name);
+    if (net->start_client(ip, port)) {
+        net->send_msg(format_net_line(NetName{my_name}));
+        return MODE_NET_CLIENT;
+    }
+    open_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
+    return std::nullopt;
 }

@@ -45,31 +45,27 @@ bool GobangGame::wait_room_loop() {
     room_announcer_.start(my_name, net->listening_port());
     const AnnouncementGuard withdraw_on_leaving{room_announcer_};
     bool back_clicked = false;
-    while (in_wait_room && !back_clicked) {
-        quit_if_signalled();
-        handle_network_msg();
-        if (!in_wait_room) {
-            return true;
-        }
+    FrameSteps room_frame;
+    // The opponent's arrival (or the connection's loss) ends the room before it is drawn.
+    room_frame.drain = [this] { handle_network_msg(); return in_wait_room; };
+    room_frame.draw = [this] {
         // The announcer logs what happens to the room; nothing of it is drawn.
         room_announcer_.take_events();
         draw_host_wait_room();
-        if (popup) {
-            popup->draw();
+    };
+    room_frame.popup_before_hook = true;
+    room_frame.handle = [this, &back_clicked](const SDL_Event& event) {
+        if (!popup_takes(event) && handle_host_wait_event(event)) {
+            back_clicked = true;
         }
-        run_frame_hook(ScreenId::wait_room);
-
-        for (const SDL_Event& event : take_pending_events()) {
-            if (popup_takes(event)) {
-                continue;
-            }
-            if (handle_host_wait_event(event)) {
-                back_clicked = true;
-            }
+        return false;
+    };
+    // Does nothing while the name is unchanged.
+    room_frame.after_events = [this] { room_announcer_.rename(my_name); };
+    while (in_wait_room && !back_clicked) {
+        if (run_frame(ScreenId::wait_room, room_frame) == FrameEnd::leave) {
+            return true;
         }
-        // Does nothing while the name is unchanged.
-        room_announcer_.rename(my_name);
-        finish_frame();
     }
     return !back_clicked;
 }
