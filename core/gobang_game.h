@@ -266,10 +266,11 @@ private:
         MenuAction action;
     };
     static const std::array<MenuRow, 4> MENU_ROWS;
-    // The rows of choices under the four buttons, in the free space above the window's bottom:
-    // the computer's five levels, then the player's two colours; the chosen ones are green.
-    static constexpr int CHOICE_LABEL_X = 50;
+    // The rows of choices under the four buttons, centred in the free space above the window's
+    // bottom, clear of the picture's stones: the computer's five levels, then the player's two
+    // colours; the chosen ones are green.
     static constexpr int CHOICE_ROW_X = 104;
+    static constexpr int COLOUR_ROW_X = 260;
     static constexpr int LEVEL_ROW_Y = 560;
     static constexpr int COLOUR_ROW_Y = 620;
     static constexpr int LEVEL_WIDTH = 96;

@@ -37,7 +37,7 @@ Rect level_button(int index) {
 }
 
 Rect colour_button(int index) {
-    return Rect{104 + 104 * index, 620, 96, 40};
+    return Rect{260 + 104 * index, 620, 96, 40};
 }
 
 // The part of the top-left line that only "思考中…" reaches: "难度:高级" ends well before it.

@@ -32,8 +32,6 @@ void GobangGame::draw_menu(const std::vector<Button>& buttons) {
     for (const Button& button : buttons) {
         button.draw(*screen);
     }
-    screen->text(small_font, "难度", CHOICE_LABEL_X, LEVEL_ROW_Y + 10, BLACK);
-    screen->text(small_font, "执子", CHOICE_LABEL_X, COLOUR_ROW_Y + 10, BLACK);
     for (const MenuChoice& choice : menu_choices(settings)) {
         choice.button.draw(*screen);
     }
@@ -66,7 +64,7 @@ std::vector<GobangGame::MenuChoice> GobangGame::menu_choices(const Settings& cho
     }
     const std::pair<int, const char*> colours[] = {{BLACK_STONE, "执黑"}, {WHITE_STONE, "执白"}};
     for (int i = 0; i < 2; ++i) {
-        const Rect rect{CHOICE_ROW_X + i * LEVEL_STEP, COLOUR_ROW_Y, LEVEL_WIDTH, CHOICE_HEIGHT};
+        const Rect rect{COLOUR_ROW_X + i * LEVEL_STEP, COLOUR_ROW_Y, LEVEL_WIDTH, CHOICE_HEIGHT};
         const auto& [colour, label] = colours[i];
         choices.push_back({marked(chosen.player_colour == colour, rect, label, font), std::nullopt, colour});
     }
