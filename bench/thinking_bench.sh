@@ -3,6 +3,8 @@
 # figure is the median over the runs:
 #   worst frame   the longest gap between two frames while the engine thinks (target <= 20 ms)
 #   memory        the highest VmRSS sampled while it thinks (target <= 120 MB)
+#   idle frame    the same worst gap over two seconds of the board before the first click, as
+#                 the baseline that the machine's load alone gives
 # Frames are timed by bench/frame_probe.cpp, preloaded into the program. Each run chooses 大师 on
 # the menu and plays black at the empty point nearest the centre, BENCH_MOVES times or until a
 # five; a thinking stretch runs from black's click to the engine's line in the log.
@@ -22,6 +24,7 @@ now_ns() { python3 -c 'import time; print(time.monotonic_ns())'; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
 worst_frames=()
+idle_frames=()
 peak_rss=()
 for run in $(seq 1 "$runs"); do
     name="think$run"
@@ -38,6 +41,8 @@ for run in $(seq 1 "$runs"); do
     e2e_click "$name" "${MENU_AI[@]}"
     e2e_wait_log "$name" "人机对战 难度:大师"
     pid=${GAME_PID[$name]}
+    board_shown=$(now_ns)
+    sleep 2
     declare -A taken=()
     windows=()
     rss_max=0
@@ -82,9 +87,15 @@ for run in $(seq 1 "$runs"); do
         BEGIN { n = 0; while ((getline t < frames) > 0) f[n++] = t }
         { for (i = 1; i < n; i++) if (f[i - 1] >= $1 && f[i] <= $2) { g = (f[i] - f[i - 1]) / 1e6; if (g > w) w = g } }
         END { printf "%.1f\n", w }')
+    # The same measure on the board before the first click, with nobody thinking: what the
+    # machine's load alone costs the frames.
+    idle=$(awk -v until="${windows[0]% *}" -v since="$board_shown" '
+        $1 >= since && $1 <= until { if (p && ($1 - p) / 1e6 > w) w = ($1 - p) / 1e6; p = $1 }
+        END { printf "%.1f\n", w }' "$frames")
+    idle_frames+=("$idle")
     worst_frames+=("$worst")
     peak_rss+=("$((rss_max / 1024))")
-    e2e_log "run $run: worst frame while thinking ${worst} ms, peak RSS $((rss_max / 1024)) MB, ${#windows[@]} answers"
+    e2e_log "run $run: worst frame while thinking ${worst} ms (idle board ${idle} ms), peak RSS $((rss_max / 1024)) MB, ${#windows[@]} answers"
     e2e_click "$name" "${BTN_BACK[@]}"
     e2e_wait_pixel "$name" "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu again"
     e2e_click "$name" "${MENU_QUIT[@]}"
@@ -92,4 +103,5 @@ for run in $(seq 1 "$runs"); do
     unset taken
 done
 echo "worst frame while thinking (median of $runs runs): $(printf '%s\n' "${worst_frames[@]}" | median) ms"
+echo "worst frame on the idle board (median of $runs runs): $(printf '%s\n' "${idle_frames[@]}" | median) ms"
 echo "peak RSS while thinking (median of $runs runs): $(printf '%s\n' "${peak_rss[@]}" | median) MB"
