@@ -19,6 +19,7 @@
 
 #include "core/event_log.h"
 #include "core/log_limiter.h"
+#include "core/os_error.h"
 #include "core/quit_signal.h"
 #include "net/line_framer.h"
 #include "net/resolver.h"
@@ -36,12 +37,6 @@ constexpr int MAX_READ_FAILURES_IN_A_ROW = 8;
 // Any routable address outside the local network; the datagram connect sends nothing to it.
 constexpr const char* OUTSIDE_ADDRESS = "8.8.8.8";
 constexpr const char* PORT_RANGE_ERROR = "Port outside 0 to 65535";
-
-std::string error_text(int err) {
-    char buffer[256];
-    // The GNU strerror_r may hand back a static text instead of filling the buffer.
-    return strerror_r(err, buffer, sizeof buffer);
-}
 
 std::string dotted(const in_addr& address) {
     char text[INET_ADDRSTRLEN] = {};
@@ -283,7 +278,7 @@ std::string NetWork::start_host(int port) {
     }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        fail(error_text(errno));
+        fail(errno_text(errno));
         return local_ip;
     }
     auto listener = std::make_shared<Socket>(fd);
@@ -297,7 +292,7 @@ std::string NetWork::start_host(int port) {
     if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
         ::bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0 || ::listen(fd, 1) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &bound_length) != 0) {
-        fail(error_text(errno));
+        fail(errno_text(errno));
         return local_ip;
     }
     const int actual_port = ntohs(bound.sin_port);
@@ -326,12 +321,12 @@ void NetWork::_accept_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socke
     if (fd < 0) {
         // A local close ends the wait as a failed accept; a room started since keeps the log
         // to itself.
-        shared->log_if_current_or_closed(generation, "服务端accept异常:" + error_text(errno));
+        shared->log_if_current_or_closed(generation, "服务端accept异常:" + errno_text(errno));
         return;
     }
     auto conn = std::make_shared<Socket>(fd);
     if (!set_send_timeout(fd, TIMEOUT)) {
-        shared->log_if_current(generation, "服务端accept异常:" + error_text(errno));
+        shared->log_if_current(generation, "服务端accept异常:" + errno_text(errno));
         return;
     }
     const std::string peer_ip = dotted(peer.sin_addr);
@@ -387,7 +382,7 @@ bool NetWork::start_client(const std::string& ip, long long port) {
 
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        return fail(error_text(errno));
+        return fail(errno_text(errno));
     }
     auto socket = std::make_shared<Socket>(fd);
     const timeval timeout = as_timeval(TIMEOUT);
@@ -395,19 +390,19 @@ bool NetWork::start_client(const std::string& ip, long long port) {
     // time-out on every read and send.
     const auto left = time_left();
     if (left.count() <= 0) {
-        return fail(error_text(ETIMEDOUT));
+        return fail(errno_text(ETIMEDOUT));
     }
     if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0 || !set_send_timeout(fd, left)) {
-        return fail(error_text(errno));
+        return fail(errno_text(errno));
     }
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         const int err = errno;
         // A connect cut short by the send time-out reports EINPROGRESS and keeps trying in the
         // background; the socket is dropped, and the log says what really happened.
-        return fail(error_text(err == EINPROGRESS || err == EAGAIN ? ETIMEDOUT : err));
+        return fail(errno_text(err == EINPROGRESS || err == EAGAIN ? ETIMEDOUT : err));
     }
     if (!set_send_timeout(fd, TIMEOUT)) {
-        return fail(error_text(errno));
+        return fail(errno_text(errno));
     }
 
     const std::uint64_t generation = shared_->begin(socket, socket, 0);
@@ -472,7 +467,7 @@ void NetWork::_recv_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket>
             if (err == ECONNRESET) {
                 break;
             }
-            limiter.log("接收异常", "接收消息异常:" + error_text(err));
+            limiter.log("接收异常", "接收消息异常:" + errno_text(err));
             if (err == EAGAIN || err == EWOULDBLOCK) {
                 continue;
             }
@@ -536,7 +531,7 @@ void NetWork::send_msg(const std::string& msg) {
     }
     if (err != 0) {
         // A time-out included: the peer has stopped reading, and the connection is no use.
-        write_log("发送消息失败:" + error_text(err));
+        write_log("发送消息失败:" + errno_text(err));
         shared_->end_if_current(generation, true);
     }
 }
