@@ -4,12 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "core/event_log.h"
 #include "core/quit_signal.h"
-#include "core/save_file.h"
+#include "core/file_io.h"
+#include "core/save_codec.h"
 
 namespace {
 
@@ -318,8 +318,8 @@ void GobangGame::undo_move() {
 
 void GobangGame::save_board() {
     const SaveData data{board, history, current, step_count};
-    if (const auto error = write_file_replacing(SAVE_FILE, encode_save(data))) {
-        write_log("保存棋局失败:" + *error);
+    if (const auto written = write_file_replacing(SAVE_FILE, encode_save(data)); !written) {
+        write_log("保存棋局失败:" + written.error());
         open_popup("失败", "棋局保存失败");
         return;
     }
@@ -328,33 +328,34 @@ void GobangGame::save_board() {
 }
 
 void GobangGame::load_board() {
-    std::error_code ignored;
-    if (!std::filesystem::exists(SAVE_FILE, ignored)) {
+    // Only a name that is not there at all means "no save": a link loop or a dangling link is
+    // a save the player made and cannot have, so it is reported with its reason below.
+    if (nothing_named(SAVE_FILE)) {
         open_popup("提示", "无存档文件");
         return;
     }
     // The whole file is read and checked before anything is taken, so a damaged file, or a
     // load that throws (out of memory among others), changes nothing.
-    std::variant<SaveData, std::string> loaded;
+    Result<SaveData> loaded = Failure{"未知错误"};
     try {
         loaded = load_save_file(SAVE_FILE);
     } catch (const std::exception& e) {
-        loaded = std::string(e.what());
+        loaded = Failure{e.what()};
     } catch (...) {
-        loaded = std::string("未知错误");
     }
-    if (auto* data = std::get_if<SaveData>(&loaded)) {
-        board = data->board;
-        history = std::move(data->history);
-        current = data->current;
-        step_count = data->step;
+    if (loaded) {
+        SaveData& data = loaded.value();
+        board = data.board;
+        history = std::move(data.history);
+        current = data.current;
+        step_count = data.step;
         game_over = false;
         winner = 0;
         write_log("读取存档成功");
         open_popup("提示", "读取存档完成！");
         return;
     }
-    write_log("读取存档失败:" + std::get<std::string>(loaded));
+    write_log("读取存档失败:" + loaded.error());
     open_popup("失败", "存档读取损坏");
 }
 

@@ -51,7 +51,7 @@ enum class ScreenId { menu, wait_room, join_dialog, board };
 // grouped by the file that defines them. Every screen loop runs on the UI thread and, once a
 // frame, drains the network queue where it should, draws, calls frame_hook, takes the input
 // events and presents the frame. The rules, the save codec, the evaluator and the connection
-// are plain classes and functions of their own (core/rules.h, core/save_file.h, ai/, net/);
+// are plain classes and functions of their own (core/rules.h, core/save_codec.h, ai/, net/);
 // the methods here apply them to the game's fields and report to the player.
 class GobangGame {
 public:
