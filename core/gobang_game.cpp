@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "core/event_log.h"
-#include "core/quit_signal.h"
 #include "core/file_io.h"
+#include "core/quit_signal.h"
 #include "core/save_codec.h"
 
 namespace {
@@ -127,6 +127,20 @@ int invalidate_on_expose(void* data, SDL_Event* event) {
     return 1;
 }
 
+// Without a display SDL falls back on a driver that shows nothing, and the game would run where
+// nobody can see it. Such a driver is used only when the environment asks for it (the tests do).
+void refuse_invisible_video_driver() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && asked[0] != '\0') {
+        return;
+    }
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        throw StartupError("没有可用的显示器: 窗口系统只找到不显示画面的驱动 " + std::string(driver) +
+                           "，请在图形桌面中启动 (DISPLAY 或 WAYLAND_DISPLAY)");
+    }
+}
+
 }  // namespace
 
 void FrameClock::tick(int fps) {
@@ -162,6 +176,7 @@ GobangGame::GobangGame(const AssetPaths& assets) {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             throw StartupError("无法初始化窗口系统: " + sdl_error());
         }
+        refuse_invisible_video_driver();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
             audio_error = sdl_error();
         }
