@@ -10,6 +10,7 @@
 #include "core/file_io.h"
 #include "core/quit_signal.h"
 #include "core/save_codec.h"
+#include "ui/font_lookup.h"
 
 namespace {
 

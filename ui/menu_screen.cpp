@@ -5,6 +5,7 @@
 
 #include "core/event_log.h"
 #include "core/gobang_game.h"
+#include "ui/font_lookup.h"
 
 namespace {
 
