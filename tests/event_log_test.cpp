@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -289,20 +290,33 @@ std::vector<std::string> numbered(const std::string& tag, int count) {
     return messages;
 }
 
+// "[YYYY-mm-dd HH:MM:SS] " with digits where the format has them.
+bool starts_with_timestamp(std::string_view text) {
+    constexpr std::string_view shape = "[0000-00-00 00:00:00] ";
+    if (text.size() < shape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == '0' ? !digit : text[i] != shape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Every line of the file is whole: a timestamp, a message, a line end, valid UTF-8. Gives the
 // messages in order.
 std::vector<std::string> whole_lines(const std::string& file) {
     EXPECT_TRUE(file.empty() || file.back() == '\n') << "the file ends inside a line";
     EXPECT_TRUE(is_valid_utf8(file)) << "the file is not valid UTF-8";
-    const std::regex line(R"(\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\] ([^\n]*))");
     std::vector<std::string> messages;
     std::size_t start = 0;
     while (start < file.size()) {
         const std::size_t end = std::min(file.find('\n', start), file.size());
         const std::string text = file.substr(start, end - start);
-        std::smatch parts;
-        EXPECT_TRUE(std::regex_match(text, parts, line)) << "torn line: " << text;
-        messages.push_back(parts.size() > 1 ? parts[1].str() : text);
+        EXPECT_TRUE(starts_with_timestamp(text)) << "torn line: " << text;
+        messages.push_back(starts_with_timestamp(text) ? text.substr(22) : text);
         start = end + 1;
     }
     return messages;
@@ -321,13 +335,9 @@ void expect_prefix_then_all(const std::vector<std::string>& in_file, const std::
               after);
 }
 
-const std::regex WRITE_FAILURE_NOTICE(
-    "gobang: 无法写入日志文件 game_log\\.txt \\(([^\n]+)\\)，写不进的行只输出到标准输出，文件里不留半行\n");
-
 void expect_one_notice(const std::string& errors, const std::string& reason) {
-    std::smatch parts;
-    ASSERT_TRUE(std::regex_match(errors, parts, WRITE_FAILURE_NOTICE)) << "standard error: " << errors;
-    EXPECT_EQ(parts[1].str(), reason);
+    EXPECT_EQ(errors, "gobang: 无法写入日志文件 game_log.txt (" + reason +
+                          ")，写不进的行只输出到标准输出，文件里不留半行\n");
 }
 
 }  // namespace
