@@ -36,7 +36,7 @@ struct ThreatBudgets {
 };
 
 ThreatBudgets budgets_for(const SearchLimits& limits) {
-    const bool shallow = limits.max_depth != 0 && limits.max_depth < 4;
+    const bool shallow = limits.max_depth != 0 && limits.max_depth <= 4;
     if (limits.max_nodes == 0) {
         return {100'000, shallow ? 0u : 60'000u, 150'000};
     }
