@@ -193,6 +193,12 @@ SearchResult SearchEngine::search(const Board& board, int side, const SearchLimi
         }
     }
 
+    if (moves.size() == 1) {
+        result.move = to_move(moves.front());
+        result.depth = 1;
+        return finish(result);
+    }
+
     SearchShared shared;
     shared.table = &impl_->table;
     shared.stop = &stop;
