@@ -197,7 +197,7 @@ private:
     // The menu's picture, title and buttons.
     void draw_menu(const std::vector<Button>& buttons);
     // Shows why a room could not be opened, over the menu, until the box is closed.
-    void show_room_failure(const std::vector<Button>& buttons);
+    void show_room_failure(const std::vector<Button>& buttons, const std::string& error);
 
     // ---- ui/wait_room_screen.cpp: the host's waiting room.
 

@@ -27,8 +27,8 @@ void GobangGame::draw_menu(const std::vector<Button>& buttons) {
     }
 }
 
-void GobangGame::show_room_failure(const std::vector<Button>& buttons) {
-    open_popup("创建房间失败", room_failure_text(net->start_error()));
+void GobangGame::show_room_failure(const std::vector<Button>& buttons, const std::string& error) {
+    open_popup("创建房间失败", room_failure_text(error));
     while (popup) {
         quit_if_signalled();
         draw_menu(buttons);
@@ -68,9 +68,8 @@ void GobangGame::menu_select() {
             }
             if (btns[1].is_click(event)) {
                 mode = MODE_NET_HOST;
-                net->start_host(PORT);
-                if (!net->is_running()) {
-                    show_room_failure(btns);
+                if (const auto opened = net->start_host(PORT); !opened) {
+                    show_room_failure(btns, opened.error());
                     continue;
                 }
                 in_wait_room = true;
