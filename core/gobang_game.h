@@ -153,6 +153,8 @@ public:
     std::optional<InputBox> wait_name_box;
     // The rooms the join dialog lists, kept from its browser's events; emptied at each opening.
     RoomList room_list;
+    // Which MAX_LISTED_ROOMS of room_list the join dialog shows, from 0; back to 0 at each opening.
+    std::size_t room_page = 0;
 
     // Empty in the game; tests use it to push events, look at pixels and state, and end loops.
     std::function<void(ScreenId)> frame_hook;
@@ -213,7 +215,8 @@ private:
 
     // ---- ui/join_dialog_screen.cpp
 
-    // One row per room of room_list, the first MAX_LISTED_ROOMS of them, under the buttons.
+    // One row per room of room_list on page room_page, MAX_LISTED_ROOMS at most, under the
+    // buttons.
     std::vector<Button> room_rows() const;
     // Lists the LAN's rooms into room_list while show_connect_popup runs; stopped on every way out.
     RoomBrowser room_browser_;
