@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+#include "core/os_error.h"
 #include "core/quit_signal.h"
 #include "net/worker.h"
 
@@ -22,7 +23,7 @@ Result<in_addr> system_host_lookup(const std::string& host) {
     const int status = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
     if (status != 0 || found == nullptr) {
         if (status == EAI_SYSTEM) {
-            return Failure{std::generic_category().message(errno)};
+            return Failure{errno_text(errno)};
         }
         return Failure{status != 0 ? gai_strerror(status) : gai_strerror(EAI_NONAME)};
     }
