@@ -4,7 +4,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "core/command_line.h"
 #include "core/event_log.h"
@@ -21,15 +20,15 @@ int main(int argc, char** argv) {
     }
     // An installed game moves into the user's folder first, so the log and the save land there.
     const auto layout = settle_install_layout();
-    if (const auto* failure = std::get_if<std::string>(&layout)) {
-        std::fprintf(stderr, "zelmora: %s\n", failure->c_str());
+    if (!layout) {
+        std::fprintf(stderr, "zelmora: %s\n", layout.error().c_str());
         return 1;
     }
 
     write_log("===== 程序启动 =====");
     std::unique_ptr<GobangGame> game;
     try {
-        game = std::make_unique<GobangGame>(std::get<AssetPaths>(layout));
+        game = std::make_unique<GobangGame>(layout.value());
     } catch (const std::exception& error) {
         // A StartupError says what is missing; anything else (out of memory, no thread) is
         // reported the same way rather than aborting.

@@ -36,7 +36,7 @@ struct ThreatBudgets {
 };
 
 ThreatBudgets budgets_for(const SearchLimits& limits) {
-    const bool shallow = limits.max_depth != 0 && limits.max_depth < 4;
+    const bool shallow = limits.max_depth != 0 && limits.max_depth <= 4;
     if (limits.max_nodes == 0) {
         return {100'000, shallow ? 0u : 60'000u, 150'000};
     }
@@ -156,7 +156,8 @@ SearchResult SearchEngine::search(const Board& board, int side, const SearchLimi
     }
     // Where the opponent would win by continuous fours (or, at the levels that look for them,
     // by threes and fours), keep only the moves that stop it, as far as the budget reaches down
-    // the ranked moves. A check that runs out of budget does not count as stopping it.
+    // the ranked moves. The answer is 1 (a win found), -1 (none) or 0 (the budget ran out first);
+    // only a win found starts the filter, and only a sure "none" passes a move.
     const auto opponent_wins = [&](std::uint64_t nodes) {
         threats.set_budget(nodes, &stop, threat_deadline);
         bool wins = threats.vcf(pos, other, line);
@@ -169,9 +170,9 @@ SearchResult SearchEngine::search(const Board& board, int side, const SearchLimi
             unsure = unsure || threats.exhausted();
         }
         result.nodes += spent;
-        return std::pair{wins || unsure, spent};
+        return std::pair{wins ? 1 : unsure ? 0 : -1, spent};
     };
-    if (!stop.load() && opponent_wins(budget.vcf).first) {
+    if (!stop.load() && opponent_wins(budget.vcf).first > 0) {
         std::vector<int> safe;
         std::uint64_t left = budget.defence;
         for (int m : moves) {
@@ -183,13 +184,19 @@ SearchResult SearchEngine::search(const Board& board, int side, const SearchLimi
             const auto [wins, spent] = opponent_wins(share);
             pos.undo();
             left -= std::min(left, spent);
-            if (!wins) {
+            if (wins < 0) {
                 safe.push_back(m);
             }
         }
         if (!safe.empty()) {
             moves = std::move(safe);
         }
+    }
+
+    if (moves.size() == 1) {
+        result.move = to_move(moves.front());
+        result.depth = 1;
+        return finish(result);
     }
 
     SearchShared shared;

@@ -2,6 +2,8 @@
 // evaluator, from a fixed list of balanced openings near the centre, each played with both
 // colours. Prints every game and the scores. Usage: engine_ladder [games per pair] [pair...]
 // where a pair is "lower-upper" by level number (0 入门 .. 4 大师); by default all pairs.
+// The levels play without their wall-clock cap, so their depth and node limits alone decide,
+// as they do on an unloaded machine, and a busy machine cannot change a game.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +40,9 @@ std::pair<int, int> choose(Player& player, const Board& board, int side) {
         return ai.choose(board, side, 3 - side).point;
     }
     const std::atomic<bool> stop{false};
-    const SearchResult r = player.engine.search(board, side, *spec.limits, stop);
+    SearchLimits limits = *spec.limits;
+    limits.time_ms = 0;
+    const SearchResult r = player.engine.search(board, side, limits, stop);
     player.slowest_ms = std::max(player.slowest_ms, r.elapsed_ms);
     player.total_ms += r.elapsed_ms;
     ++player.moves;

@@ -32,8 +32,14 @@ void BM_LineTrip(benchmark::State& state) {
     auto client_queue = std::make_shared<MsgQueue>();
     NetWork host(host_queue);
     NetWork client(client_queue);
-    host.start_host(0);
-    if (!client.start_client("127.0.0.1", host.listening_port()) || !take_one(*host_queue)) {
+    if (!host.start_host(0) || !client.start_client("127.0.0.1", host.listening_port())) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    // The joining side speaks first, and the room takes it as its opponent then: "connected",
+    // then the line.
+    client.send_msg("name:bench");
+    if (!take_one(*host_queue) || !take_one(*host_queue)) {
         state.SkipWithError("no loopback connection");
         return;
     }

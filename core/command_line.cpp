@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "core/os_error.h"
 #include "core/version.h"
 
 namespace {
@@ -98,7 +98,7 @@ std::optional<int> answer_command_line(int argc, const char* const* argv) {
     }
     const std::string text = command.action == CommandAction::show_help ? help_text() : version_text();
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "zelmora: 无法写到标准输出: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "zelmora: 无法写到标准输出: %s\n", errno_text(errno).c_str());
         return 1;
     }
     return 0;

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "core/constants.h"
+#include "core/os_error.h"
 #include "core/text_util.h"
 
 namespace {
@@ -36,35 +36,57 @@ std::string timestamp_now() {
     return std::string(buffer, n);
 }
 
-std::string errno_text(int error) {
-    return std::generic_category().message(error);
-}
+// Guarded by log_mutex(): set when a torn line could not be cut off, so the next line starts on
+// a line of its own instead of being glued to the fragment.
+bool file_ends_mid_line = false;
+
+struct LogFileFailure {
+    std::string reason;
+    // The file was there and took (part of) earlier lines: lines are missing, not all of them.
+    bool while_writing = false;
+};
 
 // Appends the line with one write, so lines of other processes cannot cut into it. A FIFO, a
 // device or a folder in the file's place is never written: it could block or swallow the log.
-std::optional<std::string> append_to_log_file(const std::string& line) {
+// A write cut short (a full disk) is undone, so the file only ever holds whole lines.
+std::optional<LogFileFailure> append_to_log_file(const std::string& line) {
     const int fd = ::open(LOG_FILE, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
-        return errno_text(errno);
+        return LogFileFailure{errno_text(errno)};
     }
-    std::optional<std::string> failure;
+    std::optional<LogFileFailure> failure;
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        failure = errno_text(errno);
+        failure = LogFileFailure{errno_text(errno)};
     } else if (!S_ISREG(info.st_mode)) {
-        failure = "不是普通文件";
+        failure = LogFileFailure{"不是普通文件"};
     } else {
+        const std::string text = file_ends_mid_line ? '\n' + line : line;
         size_t written = 0;
-        while (written < line.size()) {
-            const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
+        // Where this line began: the first write's offset, which O_APPEND chooses.
+        off_t line_start = -1;
+        while (written < text.size()) {
+            const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
             if (n < 0 && errno == EINTR) {
                 continue;
             }
             if (n <= 0) {
-                failure = n < 0 ? errno_text(errno) : std::string("没有写入任何字节");
+                failure = LogFileFailure{n < 0 ? errno_text(errno) : std::string("没有写入任何字节")};
                 break;
             }
+            if (written == 0) {
+                line_start = ::lseek(fd, 0, SEEK_CUR) - n;
+            }
             written += static_cast<size_t>(n);
+        }
+        if (!failure) {
+            file_ends_mid_line = false;
+        } else {
+            failure->while_writing = true;
+            // Cut back to where the line began, the file ends as it did before, mid-line or not.
+            if (written > 0 && (line_start < 0 || ::ftruncate(fd, line_start) != 0)) {
+                file_ends_mid_line = true;
+            }
         }
     }
     ::close(fd);
@@ -87,8 +109,9 @@ void write_log(std::string_view content) {
     std::lock_guard<std::mutex> guard(log_mutex());
     if (const auto failure = append_to_log_file(line); failure && !file_failure_reported) {
         file_failure_reported = true;
-        const std::string notice =
-            std::string("gobang: 无法写入日志文件 ") + LOG_FILE + " (" + *failure + ")，日志只输出到标准输出\n";
+        const std::string notice = std::string("gobang: 无法写入日志文件 ") + LOG_FILE + " (" + failure->reason + ")，" +
+                                   (failure->while_writing ? "写不进的行只输出到标准输出，文件里不留半行\n"
+                                                           : "日志只输出到标准输出\n");
         std::fwrite(notice.data(), 1, notice.size(), stderr);
         std::fflush(stderr);
     }

@@ -4,13 +4,14 @@
 #include <SDL_mixer.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "ai/search_opponent.h"
 #include "core/event_log.h"
+#include "core/file_io.h"
 #include "core/quit_signal.h"
-#include "core/save_file.h"
+#include "core/save_codec.h"
+#include "ui/font_lookup.h"
 
 namespace {
 
@@ -128,6 +129,20 @@ int invalidate_on_expose(void* data, SDL_Event* event) {
     return 1;
 }
 
+// Without a display SDL falls back on a driver that shows nothing, and the game would run where
+// nobody can see it. Such a driver is used only when the environment asks for it (the tests do).
+void refuse_invisible_video_driver() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && asked[0] != '\0') {
+        return;
+    }
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        throw StartupError("没有可用的显示器: 窗口系统只找到不显示画面的驱动 " + std::string(driver) +
+                           "，请在图形桌面中启动 (DISPLAY 或 WAYLAND_DISPLAY)");
+    }
+}
+
 }  // namespace
 
 void FrameClock::tick(int fps) {
@@ -165,6 +180,7 @@ GobangGame::GobangGame(const AssetPaths& assets)
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             throw StartupError("无法初始化窗口系统: " + sdl_error());
         }
+        refuse_invisible_video_driver();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
             audio_error = sdl_error();
         }
@@ -464,15 +480,15 @@ void GobangGame::choose_player_colour(int colour) {
 }
 
 void GobangGame::remember_settings() {
-    if (const auto error = save_settings(settings_path, settings)) {
-        write_log("保存设置失败:" + *error);
+    if (const auto saved = save_settings(settings_path, settings); !saved) {
+        write_log("保存设置失败:" + saved.error());
     }
 }
 
 void GobangGame::save_board() {
     const SaveData data{board, history, current, step_count};
-    if (const auto error = write_file_replacing(SAVE_FILE, encode_save(data))) {
-        write_log("保存棋局失败:" + *error);
+    if (const auto written = write_file_replacing(SAVE_FILE, encode_save(data)); !written) {
+        write_log("保存棋局失败:" + written.error());
         open_popup("失败", "棋局保存失败");
         return;
     }
@@ -481,29 +497,30 @@ void GobangGame::save_board() {
 }
 
 void GobangGame::load_board() {
-    std::error_code ignored;
-    if (!std::filesystem::exists(SAVE_FILE, ignored)) {
+    // Only a name that is not there at all means "no save": a link loop or a dangling link is
+    // a save the player made and cannot have, so it is reported with its reason below.
+    if (nothing_named(SAVE_FILE)) {
         open_popup("提示", "无存档文件");
         return;
     }
     // The whole file is read and checked before anything is taken, so a damaged file, or a
     // load that throws (out of memory among others), changes nothing.
-    std::variant<SaveData, std::string> loaded;
+    Result<SaveData> loaded = Failure{"未知错误"};
     try {
         loaded = load_save_file(SAVE_FILE);
     } catch (const std::exception& e) {
-        loaded = std::string(e.what());
+        loaded = Failure{e.what()};
     } catch (...) {
-        loaded = std::string("未知错误");
     }
-    if (auto* data = std::get_if<SaveData>(&loaded)) {
+    if (loaded) {
+        SaveData& data = loaded.value();
         stop_thinking();
-        state.restore(data->board, std::move(data->history), data->current, data->step);
+        state.restore(data.board, std::move(data.history), data.current, data.step);
         write_log("读取存档成功");
         open_popup("提示", "读取存档完成！");
         return;
     }
-    write_log("读取存档失败:" + std::get<std::string>(loaded));
+    write_log("读取存档失败:" + loaded.error());
     open_popup("失败", "存档读取损坏");
 }
 

@@ -70,7 +70,7 @@ enum class FrameEnd { next_frame, leave };
 // grouped by the file that defines them. Every screen loop runs on the UI thread and, once a
 // frame, drains the network queue where it should, draws, calls frame_hook, takes the input
 // events and presents the frame. The rules, the save codec, the evaluator and the connection
-// are plain classes and functions of their own (core/rules.h, core/save_file.h, ai/, net/);
+// are plain classes and functions of their own (core/rules.h, core/save_codec.h, ai/, net/);
 // the methods here apply them to the game's fields and report to the player.
 class GobangGame {
 public:
@@ -195,6 +195,8 @@ public:
     std::optional<InputBox> wait_name_box;
     // The rooms the join dialog lists, kept from its browser's events; emptied at each opening.
     RoomList room_list;
+    // Which MAX_LISTED_ROOMS of room_list the join dialog shows, from 0; back to 0 at each opening.
+    std::size_t room_page = 0;
 
     // Empty in the game; tests use it to push events, look at pixels and state, and end loops.
     std::function<void(ScreenId)> frame_hook;
@@ -293,7 +295,7 @@ private:
     // The menu's picture, title and buttons.
     void draw_menu(const std::vector<Button>& buttons);
     // Shows why a room could not be opened, over the menu, until the box is closed.
-    void show_room_failure(const std::vector<Button>& buttons);
+    void show_room_failure(const std::vector<Button>& buttons, const std::string& error);
 
     // ---- ui/wait_room_screen.cpp: the host's waiting room.
 
@@ -313,7 +315,8 @@ private:
     // sent, nothing after opening a box that says why not.
     std::optional<int> try_to_join(const std::string& ip_text, const std::string& port_text,
                                    const std::string& name_text);
-    // One row per room of room_list, the first MAX_LISTED_ROOMS of them, under the buttons.
+    // One row per room of room_list on page room_page, MAX_LISTED_ROOMS at most, under the
+    // buttons.
     std::vector<Button> room_rows() const;
     // Lists the LAN's rooms into room_list while show_connect_popup runs; stopped on every way out.
     RoomBrowser room_browser_;

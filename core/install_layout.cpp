@@ -6,9 +6,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 #include <vector>
+
+#include "core/os_error.h"
 
 namespace fs = std::filesystem;
 
@@ -72,7 +73,7 @@ std::optional<fs::path> user_config_folder(const char* xdg_config_home, const ch
     return std::nullopt;
 }
 
-std::optional<std::string> enter_folder(const fs::path& folder) {
+Result<void> enter_folder(const fs::path& folder) {
     fs::path part;
     for (const fs::path& element : folder) {
         part /= element;
@@ -80,16 +81,16 @@ std::optional<std::string> enter_folder(const fs::path& folder) {
             continue;
         }
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return "无法创建文件夹 " + part.string() + ": " + std::strerror(errno);
+            return Failure{"无法创建文件夹 " + part.string() + ": " + errno_text(errno)};
         }
     }
     if (chdir(folder.c_str()) != 0) {
-        return "无法进入文件夹 " + folder.string() + ": " + std::strerror(errno);
+        return Failure{"无法进入文件夹 " + folder.string() + ": " + errno_text(errno)};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::variant<AssetPaths, std::string> settle_install_layout() {
+Result<AssetPaths> settle_install_layout() {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (error) {
@@ -103,10 +104,10 @@ std::variant<AssetPaths, std::string> settle_install_layout() {
     const std::string passwd_home = usable_base(home) ? "" : passwd_home_folder();
     const auto folder = user_data_folder(std::getenv("XDG_DATA_HOME"), home, passwd_home.c_str());
     if (!folder) {
-        return std::string("找不到存放存档和日志的文件夹: HOME 未设置，也没有用户的主文件夹");
+        return Failure{"找不到存放存档和日志的文件夹: HOME 未设置，也没有用户的主文件夹"};
     }
-    if (auto failure = enter_folder(*folder)) {
-        return *failure;
+    if (auto entered = enter_folder(*folder); !entered) {
+        return Failure{entered.error()};
     }
     AssetPaths assets = installed_assets(*data);
     // Without a configuration folder the settings stay beside the log and the save.

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "core/asset_paths.h"
+#include "core/result.h"
 
 // An installed game lies as <prefix>/games/zelmora beside <prefix>/share/games/zelmora, its data
 // folder (Debian's place for games), whatever the prefix: a package, a relocated install or an
@@ -30,12 +30,11 @@ std::optional<std::filesystem::path> user_data_folder(const char* xdg_data_home,
 std::optional<std::filesystem::path> user_config_folder(const char* xdg_config_home, const char* home,
                                                         const char* passwd_home);
 
-// Makes `folder` and its missing parents (mode 0700) and makes it the working folder. Gives the
-// reason when it cannot.
-std::optional<std::string> enter_folder(const std::filesystem::path& folder);
+// Makes `folder` and its missing parents (mode 0700) and makes it the working folder.
+Result<void> enter_folder(const std::filesystem::path& folder);
 
 // Looks at where this program lies. Installed: moves into the user's folder and gives the
 // installed picture and music. Otherwise: gives the paths relative to the working folder and
 // changes nothing.
-// An error text (for standard error) when the user's folder cannot be had.
-std::variant<AssetPaths, std::string> settle_install_layout();
+// Fails, with a text for standard error, when the user's folder cannot be had.
+Result<AssetPaths> settle_install_layout();

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <iterator>
 
-#include "core/save_file.h"
+#include "core/file_io.h"
+#include "core/os_error.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string encode_settings(const Settings& settings) {
            (settings.player_colour == WHITE_STONE ? "white" : "black") + "\n";
 }
 
-std::variant<Settings, std::string> decode_settings(std::string_view text) {
+Result<Settings> decode_settings(std::string_view text) {
     Settings settings;
     std::size_t start = 0;
     int line_number = 0;
@@ -48,7 +49,7 @@ std::variant<Settings, std::string> decode_settings(std::string_view text) {
         }
         const auto equals = line.find('=');
         if (equals == std::string_view::npos) {
-            return "第" + std::to_string(line_number) + "行不是 键=值";
+            return Failure{"第" + std::to_string(line_number) + "行不是 键=值"};
         }
         const std::string_view key = trim(line.substr(0, equals));
         const std::string_view value = trim(line.substr(equals + 1));
@@ -57,12 +58,12 @@ std::variant<Settings, std::string> decode_settings(std::string_view text) {
             return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         });
         if (!plain_key) {
-            return "第" + std::to_string(line_number) + "行的键无效";
+            return Failure{"第" + std::to_string(line_number) + "行的键无效"};
         }
         if (key == "level") {
             const auto* found = std::find(std::begin(LEVEL_KEYS), std::end(LEVEL_KEYS), value);
             if (found == std::end(LEVEL_KEYS)) {
-                return "未知的难度 " + std::string(value);
+                return Failure{"未知的难度 " + std::string(value)};
             }
             settings.level = static_cast<Level>(found - std::begin(LEVEL_KEYS));
         } else if (key == "player") {
@@ -71,7 +72,7 @@ std::variant<Settings, std::string> decode_settings(std::string_view text) {
             } else if (value == "white") {
                 settings.player_colour = WHITE_STONE;
             } else {
-                return "未知的执子 " + std::string(value);
+                return Failure{"未知的执子 " + std::string(value)};
             }
         }
     }
@@ -79,29 +80,28 @@ std::variant<Settings, std::string> decode_settings(std::string_view text) {
 }
 
 LoadedSettings load_settings(const std::string& path) {
-    std::error_code ignored;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
+    if (nothing_named(path)) {
         return {};
     }
-    std::string text;
-    if (auto error = read_whole_file(path, text, MAX_SETTINGS_BYTES)) {
-        return {Settings{}, *error};
+    const Result<std::string> text = read_whole_file(path, MAX_SETTINGS_BYTES);
+    if (!text) {
+        return {Settings{}, text.error()};
     }
-    auto decoded = decode_settings(text);
-    if (auto* error = std::get_if<std::string>(&decoded)) {
-        return {Settings{}, *error};
+    const Result<Settings> decoded = decode_settings(text.value());
+    if (!decoded) {
+        return {Settings{}, decoded.error()};
     }
-    return {std::get<Settings>(decoded), ""};
+    return {decoded.value(), ""};
 }
 
-std::optional<std::string> save_settings(const std::string& path, const Settings& settings) {
+Result<void> save_settings(const std::string& path, const Settings& settings) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) {
         std::filesystem::path part;
         for (const auto& element : folder) {
             part /= element;
             if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-                return std::string(std::strerror(errno));
+                return Failure{errno_text(errno)};
             }
         }
     }

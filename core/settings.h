@@ -7,6 +7,7 @@
 
 #include "ai/levels.h"
 #include "core/constants.h"
+#include "core/result.h"
 
 // The player's choices for the game against the computer, remembered across runs in a small
 // text file: the computer's level and the player's colour. Missing or damaged, the file gives
@@ -25,7 +26,7 @@ std::string encode_settings(const Settings& settings);
 // skipped, and unknown keys of lower-case ASCII are ignored (a later version may add some); a
 // line that is not key=value, any other key, or a known key with a value outside its range makes
 // the whole file count as damaged.
-std::variant<Settings, std::string> decode_settings(std::string_view text);
+Result<Settings> decode_settings(std::string_view text);
 
 struct LoadedSettings {
     Settings settings;
@@ -37,5 +38,5 @@ struct LoadedSettings {
 LoadedSettings load_settings(const std::string& path);
 
 // Writes the file at `path` atomically, making its folder (mode 0700) when it is missing; the
-// failure's description, or nothing.
-std::optional<std::string> save_settings(const std::string& path, const Settings& settings);
+// failure's description when it cannot.
+Result<void> save_settings(const std::string& path, const Settings& settings);

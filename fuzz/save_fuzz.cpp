@@ -5,24 +5,21 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <variant>
 
-#include "core/save_file.h"
+#include "core/save_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto decoded = decode_save(text);
-    const auto* game = std::get_if<SaveData>(&decoded);
-    if (game == nullptr) {
-        if (std::get<std::string>(decoded).empty()) {
+    if (!decoded) {
+        if (decoded.error().empty()) {
             std::abort();  // a refusal must say why
         }
         return 0;
     }
-    const std::string encoded = encode_save(*game);
+    const std::string encoded = encode_save(decoded.value());
     const auto again = decode_save(encoded);
-    const auto* same = std::get_if<SaveData>(&again);
-    if (same == nullptr || !(*same == *game) || encode_save(*same) != encoded) {
+    if (!again || !(again.value() == decoded.value()) || encode_save(again.value()) != encoded) {
         std::abort();
     }
     return 0;

@@ -8,20 +8,18 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/event_log.h"
 #include "core/log_limiter.h"
-#include "core/quit_signal.h"
+#include "core/os_error.h"
 #include "net/line_framer.h"
 #include "net/resolver.h"
+#include "net/worker.h"
 
 namespace {
 
@@ -36,40 +34,14 @@ constexpr int MAX_READ_FAILURES_IN_A_ROW = 8;
 // Any routable address outside the local network; the datagram connect sends nothing to it.
 constexpr const char* OUTSIDE_ADDRESS = "8.8.8.8";
 constexpr const char* PORT_RANGE_ERROR = "Port outside 0 to 65535";
-
-std::string error_text(int err) {
-    char buffer[256];
-    // The GNU strerror_r may hand back a static text instead of filling the buffer.
-    return strerror_r(err, buffer, sizeof buffer);
-}
+// How the summary of a burst of dropped connections begins.
+constexpr std::string_view STRAYS_FLOOD = "局域网连接过于频繁";
 
 std::string dotted(const in_addr& address) {
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &address, text, sizeof text);
     return text;
 }
-
-void name_this_thread(const char* name) {
-    pthread_setname_np(pthread_self(), name);
-}
-
-// Ends a worker's turn: lets go of its socket first, so that a count of zero means no worker
-// still holds an fd open.
-template <class SocketT>
-class WorkerExit {
-public:
-    WorkerExit(std::atomic<int>& workers, std::shared_ptr<SocketT>& socket) : workers_(workers), socket_(socket) {}
-    ~WorkerExit() {
-        socket_.reset();
-        workers_--;
-    }
-    WorkerExit(const WorkerExit&) = delete;
-    WorkerExit& operator=(const WorkerExit&) = delete;
-
-private:
-    std::atomic<int>& workers_;
-    std::shared_ptr<SocketT>& socket_;
-};
 
 timeval as_timeval(std::chrono::microseconds duration) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
@@ -81,19 +53,74 @@ bool set_send_timeout(int fd, std::chrono::microseconds duration) {
     return ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) == 0;
 }
 
-// Starts a detached worker counted in `workers`; the description of the failure when the
-// thread cannot be had. Workers keep the quit signals blocked, so the UI thread takes them.
-template <class Body>
-std::optional<std::string> start_worker(std::atomic<int>& workers, Body body) {
-    workers++;
-    try {
-        const QuitSignalsBlocked blocked;
-        std::thread(std::move(body)).detach();
-    } catch (const std::system_error& e) {
-        workers--;
-        return std::string(e.what());
+std::string peer_text(const std::string& ip, int port) {
+    return "('" + ip + "', " + std::to_string(port) + ")";
+}
+
+// How the wait for an accepted connection's first line ended.
+struct FirstLineWait {
+    enum class Outcome { arrived, closed, silent, too_long, failed };
+    Outcome outcome;
+    // What was read, the first line feed included when it arrived.
+    std::string bytes;
+    int error = 0;
+};
+
+// Reads until a line feed arrives, the peer ends the connection, or `limit` passes. A local
+// close wakes it through a shutdown, which reads as the peer's end.
+FirstLineWait wait_for_first_line(int fd, std::chrono::milliseconds limit) {
+    using Outcome = FirstLineWait::Outcome;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string bytes;
+    char buffer[READ_CHUNK];
+    while (true) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return {Outcome::silent, std::move(bytes)};
+        }
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) {
+            return {Outcome::failed, std::move(bytes), errno};
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n == 0) {
+            return {Outcome::closed, std::move(bytes)};
+        }
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
+                continue;
+            }
+            if (errno == ECONNRESET) {
+                return {Outcome::closed, std::move(bytes)};
+            }
+            return {Outcome::failed, std::move(bytes), errno};
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (std::memchr(buffer, '\n', static_cast<size_t>(n)) != nullptr) {
+            return {Outcome::arrived, std::move(bytes)};
+        }
+        // The framer would break such a line anyway; no opponent sends one.
+        if (bytes.size() > LineFramer::MAX_LINE_BYTES) {
+            return {Outcome::too_long, std::move(bytes)};
+        }
     }
-    return std::nullopt;
+}
+
+std::string stray_reason(const FirstLineWait& wait) {
+    switch (wait.outcome) {
+        case FirstLineWait::Outcome::closed:
+            return "对方未发消息即断开";
+        case FirstLineWait::Outcome::silent:
+            return "对方未及时发来消息";
+        case FirstLineWait::Outcome::too_long:
+            return "对方消息过长";
+        default:
+            return errno_text(wait.error);
+    }
 }
 
 }  // namespace
@@ -121,79 +148,62 @@ struct NetWork::Shared {
     const std::shared_ptr<MsgQueue> msg_queue;
     // Held around each send.
     std::mutex lock;
-    std::atomic<int> workers{0};
 
-    // Guards everything below. A worker's "is this still my connection?" test and the post or
-    // log that depends on it happen under it, so a close can never slip between the two.
-    mutable std::mutex state_mutex;
-    bool running = false;
+    // Each start begins a run, each close ends it. Its mutex guards everything below: a
+    // worker's "is this still my connection?" test and the post or log that depends on it happen
+    // under it, so a close can never slip between the two.
+    WorkerRuns runs;
     std::shared_ptr<Socket> sock;
     std::shared_ptr<Socket> conn;
-    std::uint64_t generation = 0;
+    // The accepted connection whose first line the accept worker waits for.
+    std::shared_ptr<Socket> candidate;
     bool is_host = false;
     std::optional<std::pair<std::string, int>> addr;
     int listening_port = 0;
-    std::string start_error;
-
-    // Caller holds state_mutex.
-    bool is_current(std::uint64_t gen) const { return running && generation == gen; }
 
     // Starts a new connection generation holding these sockets, running; gives its number.
     std::uint64_t begin(std::shared_ptr<Socket> new_sock, std::shared_ptr<Socket> new_conn, int port) {
-        std::lock_guard<std::mutex> guard(state_mutex);
+        std::lock_guard<std::mutex> guard(runs.mutex());
         sock = std::move(new_sock);
         conn = std::move(new_conn);
         listening_port = port;
-        running = true;
-        return ++generation;
+        return runs.begin_run_locked();
     }
 
-    bool still_current(std::uint64_t gen) const {
-        std::lock_guard<std::mutex> guard(state_mutex);
-        return is_current(gen);
-    }
+    bool still_current(std::uint64_t gen) const { return runs.is_current(gen); }
 
     bool post_if_current(std::uint64_t gen, NetItem item) {
-        std::lock_guard<std::mutex> guard(state_mutex);
-        if (!is_current(gen)) {
-            return false;
-        }
-        msg_queue->put(std::move(item));
-        return true;
+        return runs.if_current(gen, [&] { msg_queue->put(std::move(item)); });
     }
 
     // Logs for connection `gen` while it is current, or when it was the last one and a local
     // close ended it: the wake-up of its own close is still its story, a newer start's is not.
     void log_if_current_or_closed(std::uint64_t gen, std::string_view text) {
-        std::lock_guard<std::mutex> guard(state_mutex);
-        if (is_current(gen) || (!running && generation == gen + 1)) {
+        std::lock_guard<std::mutex> guard(runs.mutex());
+        if (runs.is_current_locked(gen) || runs.ended_last_locked(gen)) {
             write_log(text);
         }
     }
 
     void log_if_current(std::uint64_t gen, std::string_view text) {
-        std::lock_guard<std::mutex> guard(state_mutex);
-        if (is_current(gen)) {
-            write_log(text);
-        }
+        runs.if_current(gen, [&] { write_log(text); });
     }
 
     // Ends connection `gen` if it is still the current one, posting "disconnect" first when
     // asked; true when it did. Of racing callers exactly one wins.
     bool end_if_current(std::uint64_t gen, bool post_disconnect) {
-        std::shared_ptr<Socket> old_sock;
-        std::shared_ptr<Socket> old_conn;
+        Taken old;
         {
-            std::lock_guard<std::mutex> guard(state_mutex);
-            if (!is_current(gen)) {
+            std::lock_guard<std::mutex> guard(runs.mutex());
+            if (!runs.is_current_locked(gen)) {
                 return false;
             }
             if (post_disconnect) {
                 msg_queue->put(NetItem::disconnect());
             }
-            take_sockets(old_sock, old_conn);
+            old = take_sockets();
         }
-        wake(old_sock, old_conn);
+        wake(old);
         return true;
     }
 
@@ -201,35 +211,39 @@ struct NetWork::Shared {
     // more. Emptying it after the generation has moved on leaves it empty, since no worker of
     // the old generation can post again; it also wakes a worker waiting for room.
     void close() {
-        std::shared_ptr<Socket> old_sock;
-        std::shared_ptr<Socket> old_conn;
+        Taken old;
         {
-            std::lock_guard<std::mutex> guard(state_mutex);
-            take_sockets(old_sock, old_conn);
+            std::lock_guard<std::mutex> guard(runs.mutex());
+            old = take_sockets();
         }
         msg_queue->clear();
-        wake(old_sock, old_conn);
+        wake(old);
     }
 
-    // Caller holds state_mutex. running goes false before any socket is touched, so a worker
-    // woken by the shutdown finds its connection over.
-    void take_sockets(std::shared_ptr<Socket>& old_sock, std::shared_ptr<Socket>& old_conn) {
-        running = false;
-        ++generation;
+    struct Taken {
+        std::shared_ptr<Socket> sock;
+        std::shared_ptr<Socket> conn;
+        std::shared_ptr<Socket> candidate;
+    };
+
+    // Caller holds the runs' mutex. The run ends before any socket is touched, so a worker woken
+    // by the shutdown finds its connection over.
+    Taken take_sockets() {
+        runs.end_run_locked();
         listening_port = 0;
-        old_sock = std::move(sock);
-        old_conn = std::move(conn);
-        sock.reset();
-        conn.reset();
+        return Taken{std::exchange(sock, nullptr), std::exchange(conn, nullptr), std::exchange(candidate, nullptr)};
     }
 
     // The fds themselves close when the last owner (this caller or a worker) lets go.
-    static void wake(const std::shared_ptr<Socket>& old_sock, const std::shared_ptr<Socket>& old_conn) {
-        if (old_conn) {
-            old_conn->shutdown();
+    static void wake(const Taken& old) {
+        if (old.conn) {
+            old.conn->shutdown();
         }
-        if (old_sock && old_sock != old_conn) {
-            old_sock->shutdown();
+        if (old.sock && old.sock != old.conn) {
+            old.sock->shutdown();
+        }
+        if (old.candidate) {
+            old.candidate->shutdown();
         }
     }
 };
@@ -262,29 +276,25 @@ std::string NetWork::get_local_ip() {
     return dotted(local.sin_addr);
 }
 
-std::string NetWork::start_host(int port) {
+Result<std::string> NetWork::start_host(int port, std::chrono::milliseconds arrival_limit) {
     // A new room replaces whatever came before.
     close();
     local_ip = get_local_ip();
     {
-        std::lock_guard<std::mutex> guard(shared_->state_mutex);
+        std::lock_guard<std::mutex> guard(shared_->runs.mutex());
         shared_->is_host = true;
-        shared_->start_error.clear();
     }
 
-    auto fail = [&](const std::string& error) {
+    auto fail = [&](const std::string& error) -> Result<std::string> {
         write_log("服务端启动失败 端口:" + std::to_string(port) + " 错误:" + error);
-        std::lock_guard<std::mutex> guard(shared_->state_mutex);
-        shared_->start_error = error;
+        return Failure{error};
     };
     if (port < 0 || port > 65535) {
-        fail(PORT_RANGE_ERROR);
-        return local_ip;
+        return fail(PORT_RANGE_ERROR);
     }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        fail(error_text(errno));
-        return local_ip;
+        return fail(errno_text(errno));
     }
     auto listener = std::make_shared<Socket>(fd);
     const int reuse = 1;
@@ -297,69 +307,110 @@ std::string NetWork::start_host(int port) {
     if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
         ::bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0 || ::listen(fd, 1) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &bound_length) != 0) {
-        fail(error_text(errno));
-        return local_ip;
+        return fail(errno_text(errno));
     }
     const int actual_port = ntohs(bound.sin_port);
 
     const std::uint64_t generation = shared_->begin(listener, nullptr, actual_port);
-    if (auto error = start_worker(shared_->workers, [shared = shared_, listener, generation] {
-            _accept_loop(shared, listener, generation);
-        })) {
+    // The worker's share of the listener is moved out of the body, so that the worker can close
+    // the listening socket by letting go of it.
+    const auto started = shared_->runs.start("gobang-accept", [shared = shared_, listener, generation,
+                                                                arrival_limit]() mutable {
+        _accept_loop(std::move(shared), std::move(listener), generation, arrival_limit);
+    });
+    if (!started) {
         close();
-        fail(*error);
-        return local_ip;
+        return fail(started.error());
     }
     write_log("服务端启动 IP:" + local_ip + ":" + std::to_string(actual_port));
     return local_ip;
 }
 
-void NetWork::_accept_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket> listener, std::uint64_t generation) {
-    name_this_thread("gobang-accept");
-    const WorkerExit leaving(shared->workers, listener);
-    sockaddr_in peer{};
-    socklen_t length = sizeof peer;
-    int fd = -1;
-    do {
-        fd = ::accept4(listener->fd(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        // A local close ends the wait as a failed accept; a room started since keeps the log
-        // to itself.
-        shared->log_if_current_or_closed(generation, "服务端accept异常:" + error_text(errno));
-        return;
-    }
-    auto conn = std::make_shared<Socket>(fd);
-    if (!set_send_timeout(fd, TIMEOUT)) {
-        shared->log_if_current(generation, "服务端accept异常:" + error_text(errno));
-        return;
-    }
-    const std::string peer_ip = dotted(peer.sin_addr);
-    const int peer_port = ntohs(peer.sin_port);
-    {
-        std::lock_guard<std::mutex> guard(shared->state_mutex);
-        if (!shared->is_current(generation)) {
+void NetWork::_accept_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket> listener, std::uint64_t generation,
+                           std::chrono::milliseconds arrival_limit) {
+    // Anyone on the LAN can open connections as fast as they like; their drops are bounded.
+    LogLimiter strays([&shared, generation](std::string_view text) { shared->log_if_current_or_closed(generation, text); },
+                      STRAYS_FLOOD);
+    const auto finish = [&strays] { strays.finish(); };
+    while (true) {
+        // While a burst of drops is being counted, wake when it is over to write its summary.
+        if (const auto flush_at = strays.next_flush()) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*flush_at - LogLimiter::Clock::now());
+            pollfd waiting{listener->fd(), POLLIN, 0};
+            if (::poll(&waiting, 1, static_cast<int>(std::max<long long>(wait.count(), 0))) == 0) {
+                strays.flush();
+                continue;
+            }
+        }
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        int fd = -1;
+        do {
+            fd = ::accept4(listener->fd(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            const int err = errno;
+            finish();
+            // A local close ends the wait as a failed accept; a room started since keeps the log
+            // to itself.
+            shared->log_if_current_or_closed(generation, "服务端accept异常:" + errno_text(err));
             return;
         }
-        shared->conn = conn;
-        shared->addr.emplace(peer_ip, peer_port);
-        write_log("客户端接入 ('" + peer_ip + "', " + std::to_string(peer_port) + ")");
-    }
-    if (auto error =
-            start_worker(shared->workers, [shared, conn, generation] { _recv_loop(shared, conn, generation); })) {
-        shared->log_if_current(generation, "服务端accept异常:" + *error);
-        shared->end_if_current(generation, false);
+        auto conn = std::make_shared<Socket>(fd);
+        if (!set_send_timeout(fd, TIMEOUT)) {
+            finish();
+            shared->log_if_current(generation, "服务端accept异常:" + errno_text(errno));
+            return;
+        }
+        const std::string peer_ip = dotted(peer.sin_addr);
+        const int peer_port = ntohs(peer.sin_port);
+        if (!shared->runs.if_current(generation, [&] { shared->candidate = conn; })) {
+            return;
+        }
+
+        FirstLineWait first = wait_for_first_line(fd, arrival_limit);
+        {
+            std::lock_guard<std::mutex> guard(shared->runs.mutex());
+            if (!shared->runs.is_current_locked(generation)) {
+                return;
+            }
+            shared->candidate.reset();
+            if (first.outcome == FirstLineWait::Outcome::arrived) {
+                shared->conn = conn;
+                shared->sock.reset();
+                shared->addr.emplace(peer_ip, peer_port);
+                write_log("客户端接入 " + peer_text(peer_ip, peer_port));
+            }
+        }
+        if (first.outcome != FirstLineWait::Outcome::arrived) {
+            strays.log("丢弃连接", "丢弃连接 " + peer_text(peer_ip, peer_port) + ":" + stray_reason(first));
+            strays.flush();
+            continue;
+        }
+        finish();
+        // The room takes no one else: once this last share goes, a second joiner is refused.
+        listener.reset();
+        if (!shared->post_if_current(generation, NetItem::connected())) {
+            return;
+        }
+        // The first line reaches the queue after "connected", through the receive worker.
+        const auto started = shared->runs.start(
+            "gobang-recv", [shared, conn, generation, bytes = std::move(first.bytes)]() mutable {
+                _recv_loop(std::move(shared), std::move(conn), generation, std::move(bytes));
+            });
+        if (!started) {
+            shared->log_if_current(generation, "服务端accept异常:" + started.error());
+            shared->end_if_current(generation, true);
+        }
         return;
     }
-    // Only now: a line the client sends at once must find its receive worker running.
-    shared->post_if_current(generation, NetItem::connected());
 }
 
 bool NetWork::start_client(const std::string& ip, long long port) {
     const auto deadline = std::chrono::steady_clock::now() + TIMEOUT;
     close();
     {
-        std::lock_guard<std::mutex> guard(shared_->state_mutex);
+        std::lock_guard<std::mutex> guard(shared_->runs.mutex());
         shared_->is_host = false;
     }
     const std::string target = ip + ":" + std::to_string(port);
@@ -378,16 +429,16 @@ bool NetWork::start_client(const std::string& ip, long long port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
-    const AddressOrError resolved =
+    const Result<in_addr> resolved =
         resolve_ipv4(ip, std::chrono::duration_cast<std::chrono::milliseconds>(time_left()));
-    if (const auto* error = std::get_if<std::string>(&resolved)) {
-        return fail(*error);
+    if (!resolved) {
+        return fail(resolved.error());
     }
-    address.sin_addr = std::get<in_addr>(resolved);
+    address.sin_addr = resolved.value();
 
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        return fail(error_text(errno));
+        return fail(errno_text(errno));
     }
     auto socket = std::make_shared<Socket>(fd);
     const timeval timeout = as_timeval(TIMEOUT);
@@ -395,43 +446,60 @@ bool NetWork::start_client(const std::string& ip, long long port) {
     // time-out on every read and send.
     const auto left = time_left();
     if (left.count() <= 0) {
-        return fail(error_text(ETIMEDOUT));
+        return fail(errno_text(ETIMEDOUT));
     }
     if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0 || !set_send_timeout(fd, left)) {
-        return fail(error_text(errno));
+        return fail(errno_text(errno));
     }
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         const int err = errno;
         // A connect cut short by the send time-out reports EINPROGRESS and keeps trying in the
         // background; the socket is dropped, and the log says what really happened.
-        return fail(error_text(err == EINPROGRESS || err == EAGAIN ? ETIMEDOUT : err));
+        return fail(errno_text(err == EINPROGRESS || err == EAGAIN ? ETIMEDOUT : err));
     }
     if (!set_send_timeout(fd, TIMEOUT)) {
-        return fail(error_text(errno));
+        return fail(errno_text(errno));
     }
 
     const std::uint64_t generation = shared_->begin(socket, socket, 0);
-    if (auto error = start_worker(shared_->workers,
-                                  [shared = shared_, socket, generation] { _recv_loop(shared, socket, generation); })) {
-        return fail(*error);
+    const auto started = shared_->runs.start("gobang-recv", [shared = shared_, socket, generation]() mutable {
+        _recv_loop(std::move(shared), std::move(socket), generation);
+    });
+    if (!started) {
+        return fail(started.error());
     }
     write_log("客户端成功连接 " + target);
     return true;
 }
 
-void NetWork::_recv_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket> conn, std::uint64_t generation) {
-    name_this_thread("gobang-recv");
-    const WorkerExit leaving(shared->workers, conn);
+void NetWork::_recv_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket> conn, std::uint64_t generation,
+                         std::string first) {
     // What a peer makes this worker log is bounded; a burst's summary belongs to this
     // connection's story as its other lines do.
     LogLimiter limiter(
         [&shared, generation](std::string_view text) { shared->log_if_current_or_closed(generation, text); });
     {
         LineFramer framer;
+        // Hands what was read to the queue; false when this worker is to read no more.
+        const auto take = [&](std::string_view bytes) {
+            auto result = framer.feed(bytes);
+            for (auto& line : result.lines) {
+                // No more reading while the UI thread is behind: TCP makes the peer wait.
+                shared->msg_queue->wait_for_room();
+                if (!shared->post_if_current(generation, NetItem::line(std::move(line)))) {
+                    return false;
+                }
+            }
+            for (const auto& error : result.errors) {
+                limiter.log("接收异常", "接收消息异常:" + error);
+            }
+            limiter.flush();
+            return !result.broken;
+        };
         char buffer[READ_CHUNK];
         int failures_in_a_row = 0;
-        bool posting = true;
-        while (posting && shared->still_current(generation)) {
+        bool reading = first.empty() || take(first);
+        while (reading && shared->still_current(generation)) {
             // While a burst is being counted, wake when it will be over to write its summary.
             if (const auto flush_at = limiter.next_flush()) {
                 const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*flush_at - LogLimiter::Clock::now());
@@ -444,22 +512,7 @@ void NetWork::_recv_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket>
             const ssize_t n = ::recv(conn->fd(), buffer, sizeof buffer, 0);
             if (n > 0) {
                 failures_in_a_row = 0;
-                auto result = framer.feed(std::string_view(buffer, static_cast<size_t>(n)));
-                for (auto& line : result.lines) {
-                    // No more reading while the UI thread is behind: TCP makes the peer wait.
-                    shared->msg_queue->wait_for_room();
-                    if (!shared->post_if_current(generation, NetItem::line(std::move(line)))) {
-                        posting = false;
-                        break;
-                    }
-                }
-                for (const auto& error : result.errors) {
-                    limiter.log("接收异常", "接收消息异常:" + error);
-                }
-                limiter.flush();
-                if (result.broken) {
-                    break;
-                }
+                reading = take(std::string_view(buffer, static_cast<size_t>(n)));
                 continue;
             }
             if (n == 0) {
@@ -472,7 +525,7 @@ void NetWork::_recv_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket>
             if (err == ECONNRESET) {
                 break;
             }
-            limiter.log("接收异常", "接收消息异常:" + error_text(err));
+            limiter.log("接收异常", "接收消息异常:" + errno_text(err));
             if (err == EAGAIN || err == EWOULDBLOCK) {
                 continue;
             }
@@ -492,12 +545,12 @@ void NetWork::send_msg(const std::string& msg) {
     std::shared_ptr<Socket> conn;
     std::uint64_t generation = 0;
     {
-        std::lock_guard<std::mutex> guard(shared_->state_mutex);
-        if (!shared_->running || !shared_->conn) {
+        std::lock_guard<std::mutex> guard(shared_->runs.mutex());
+        if (!shared_->runs.running_locked() || !shared_->conn) {
             return;
         }
         conn = shared_->conn;
-        generation = shared_->generation;
+        generation = shared_->runs.current_locked();
     }
     const std::string data = msg + "\n";
     int err = 0;
@@ -536,7 +589,7 @@ void NetWork::send_msg(const std::string& msg) {
     }
     if (err != 0) {
         // A time-out included: the peer has stopped reading, and the connection is no use.
-        write_log("发送消息失败:" + error_text(err));
+        write_log("发送消息失败:" + errno_text(err));
         shared_->end_if_current(generation, true);
     }
 }
@@ -546,25 +599,19 @@ void NetWork::close() {
 }
 
 bool NetWork::is_running() const {
-    std::lock_guard<std::mutex> guard(shared_->state_mutex);
-    return shared_->running;
+    return shared_->runs.running();
 }
 
 int NetWork::listening_port() const {
-    std::lock_guard<std::mutex> guard(shared_->state_mutex);
+    std::lock_guard<std::mutex> guard(shared_->runs.mutex());
     return shared_->listening_port;
 }
 
-std::string NetWork::start_error() const {
-    std::lock_guard<std::mutex> guard(shared_->state_mutex);
-    return shared_->start_error;
-}
-
 bool NetWork::holds_socket() const {
-    std::lock_guard<std::mutex> guard(shared_->state_mutex);
-    return shared_->sock != nullptr || shared_->conn != nullptr;
+    std::lock_guard<std::mutex> guard(shared_->runs.mutex());
+    return shared_->sock != nullptr || shared_->conn != nullptr || shared_->candidate != nullptr;
 }
 
 int NetWork::active_workers() const {
-    return shared_->workers.load();
+    return shared_->runs.live_workers();
 }

@@ -1,17 +1,25 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "core/constants.h"
+#include "core/result.h"
 #include "net/msg_queue.h"
 
 // The one TCP connection to the opponent's copy, as host of a room or as client. Worker
 // threads turn the byte stream into stripped text lines and post them, with the events
 // "connected" and "disconnect", to the shared queue; a receive worker stops reading while the
 // queue is full. Lines are sent from the UI thread, and no send waits longer than 3 seconds.
+//
+// A room takes one opponent. A joining copy sends its first line at once, so the opponent has
+// arrived when an accepted connection's first line does: a connection that ends first, or says
+// nothing within the arrival limit (a port scan, a stray), is dropped with one log line and the
+// room goes on listening. Once the opponent is in, the listening socket is closed, and a second
+// joiner is refused as by a closed port.
 //
 // close() may be called from the UI thread and from the receive worker at once. Each start
 // ends the current connection and begins a new connection generation; a worker of an older
@@ -27,10 +35,13 @@ public:
     // This machine's IPv4 address on the interface that leads outside; "127.0.0.1" when none.
     static std::string get_local_ip();
 
-    // Opens a room on `port` (0 picks a free one, for tests) and starts the accept worker.
-    // Gives back local_ip. When the room cannot be opened, logs why, stays idle and keeps the
-    // reason in start_error().
-    std::string start_host(int port = PORT);
+    // How long an accepted connection has to send its first line.
+    static constexpr std::chrono::milliseconds ARRIVAL_LIMIT{3000};
+
+    // Opens a room on `port` (0 picks a free one, for tests) and starts the accept worker, which
+    // gives each connection `arrival_limit` to send its first line (shorter in tests). Gives back
+    // local_ip; when the room cannot be opened, logs why, stays idle and gives back the reason.
+    Result<std::string> start_host(int port = PORT, std::chrono::milliseconds arrival_limit = ARRIVAL_LIMIT);
     // Connects to `ip` (a dotted address or a host name) at `port`; true when connected. The
     // attempt gives up after 3 seconds, name lookup included, or at once on a quit signal.
     bool start_client(const std::string& ip, long long port = PORT);
@@ -41,10 +52,9 @@ public:
     void close();
 
     bool is_running() const;
-    // The port the room listens on, or 0 when no room is open.
+    // The port the room was opened on, from start_host (its game included) until close; 0
+    // when no room is open.
     int listening_port() const;
-    // Why the last start_host failed; empty after a successful one.
-    std::string start_error() const;
 
     // For tests: whether a socket is held, and how many workers of this manager have not yet
     // ended (a worker releases its socket before it counts itself out).
@@ -61,8 +71,10 @@ private:
     // Worker bodies. They own a share of the state and of their socket, so they may outlive
     // the NetWork; `generation` names the connection they act for.
     static void _accept_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket> listener,
-                             std::uint64_t generation);
-    static void _recv_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket> conn, std::uint64_t generation);
+                             std::uint64_t generation, std::chrono::milliseconds arrival_limit);
+    // `first` holds the bytes the accept worker read while it waited for the first line.
+    static void _recv_loop(std::shared_ptr<Shared> shared, std::shared_ptr<Socket> conn, std::uint64_t generation,
+                           std::string first = {});
 
     std::shared_ptr<Shared> shared_;
 };

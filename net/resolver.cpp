@@ -10,12 +10,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
+#include "core/os_error.h"
 #include "core/quit_signal.h"
+#include "net/worker.h"
 
-AddressOrError system_host_lookup(const std::string& host) {
+Result<in_addr> system_host_lookup(const std::string& host) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -23,9 +23,9 @@ AddressOrError system_host_lookup(const std::string& host) {
     const int status = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
     if (status != 0 || found == nullptr) {
         if (status == EAI_SYSTEM) {
-            return std::generic_category().message(errno);
+            return Failure{errno_text(errno)};
         }
-        return std::string(status != 0 ? gai_strerror(status) : gai_strerror(EAI_NONAME));
+        return Failure{status != 0 ? gai_strerror(status) : gai_strerror(EAI_NONAME)};
     }
     const in_addr address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
     ::freeaddrinfo(found);
@@ -38,7 +38,7 @@ namespace {
 struct Pending {
     std::mutex mutex;
     std::condition_variable done;
-    std::optional<AddressOrError> result;
+    std::optional<Result<in_addr>> result;
 };
 
 // How often a waiting caller looks for a quit signal, which cannot wake a condition variable.
@@ -46,32 +46,30 @@ constexpr std::chrono::milliseconds SIGNAL_CHECK{20};
 
 }  // namespace
 
-AddressOrError resolve_ipv4(const std::string& host, std::chrono::milliseconds limit, const HostLookup& lookup) {
+Result<in_addr> resolve_ipv4(const std::string& host, std::chrono::milliseconds limit, const HostLookup& lookup) {
     in_addr dotted{};
     if (inet_pton(AF_INET, host.c_str(), &dotted) == 1) {
         return dotted;
     }
     auto pending = std::make_shared<Pending>();
-    try {
-        const QuitSignalsBlocked blocked;
-        std::thread([pending, lookup, host] {
-            AddressOrError result = lookup(host);
-            std::lock_guard<std::mutex> guard(pending->mutex);
-            pending->result = std::move(result);
-            pending->done.notify_all();
-        }).detach();
-    } catch (const std::system_error& e) {
-        return std::string(e.what());
+    const auto started = start_worker("gobang-lookup", [pending, lookup, host] {
+        Result<in_addr> result = lookup(host);
+        std::lock_guard<std::mutex> guard(pending->mutex);
+        pending->result = std::move(result);
+        pending->done.notify_all();
+    });
+    if (!started) {
+        return Failure{started.error()};
     }
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::unique_lock<std::mutex> lock(pending->mutex);
     while (!pending->result) {
         if (pending_quit_signal() != 0) {
-            return std::string(LOOKUP_INTERRUPTED);
+            return Failure{LOOKUP_INTERRUPTED};
         }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
-            return std::string(LOOKUP_TIMED_OUT);
+            return Failure{LOOKUP_TIMED_OUT};
         }
         pending->done.wait_until(lock, std::min(deadline, now + SIGNAL_CHECK));
     }

@@ -10,22 +10,19 @@
 #include <avahi-common/strlst.h>
 #include <avahi-common/thread-watch.h>
 #include <dbus/dbus.h>
-#include <pthread.h>
 
-#include <atomic>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/event_log.h"
 #include "core/log_limiter.h"
-#include "core/quit_signal.h"
 #include "core/text_util.h"
+#include "net/worker.h"
 
 namespace {
 
@@ -45,12 +42,11 @@ std::string avahi_reason(int error) {
 }  // namespace
 
 struct DiscoveryOutbox {
-    // Guards everything below. A run's "am I still current?" test and the post or log that
-    // depends on it happen under it, so a stop can never slip between the two.
-    mutable std::mutex mutex;
+    // Each start begins a run, each stop ends it. Its mutex guards everything below: a run's
+    // "am I still current?" test and the post or log that depends on it happen under it, so a
+    // stop can never slip between the two.
+    WorkerRuns runs;
     std::deque<DiscoveryEvent> events;
-    std::uint64_t generation = 0;
-    bool running = false;
     // Announcer: the name the current run has on the network, for the withdrawal line of stop.
     std::string published;
     // Browser: the last id given to a room; ids stay unique across runs.
@@ -60,20 +56,10 @@ struct DiscoveryOutbox {
     // events, finished when the run ends.
     LogLimiter room_log{write_log, LogLimiter::FROM_LAN_ROOMS};
 
-    std::atomic<int> workers{0};
-
-    // Caller holds mutex.
-    bool is_current(std::uint64_t gen) const { return running && generation == gen; }
-
     // Runs `action` under the lock when run `gen` is still current; true when it did.
     template <class Action>
     bool if_current(std::uint64_t gen, Action&& action) {
-        std::lock_guard<std::mutex> guard(mutex);
-        if (!is_current(gen)) {
-            return false;
-        }
-        action();
-        return true;
+        return runs.if_current(gen, std::forward<Action>(action));
     }
 
     void log_if_current(std::uint64_t gen, std::string_view text) {
@@ -87,32 +73,28 @@ struct DiscoveryOutbox {
 
     // Ends the current run, if any, and begins the next one; gives back its generation.
     std::uint64_t begin_run() {
-        std::lock_guard<std::mutex> guard(mutex);
+        std::lock_guard<std::mutex> guard(runs.mutex());
         end_run_locked();
-        running = true;
-        return generation;
+        return runs.begin_run_locked();
     }
 
-    // Caller holds mutex. Whatever the ended run left in the queue is no longer meant for anyone;
-    // an announcement it had on the network is withdrawn with it (its worker lets go of it).
+    // Caller holds the runs' mutex. Whatever the ended run left in the queue is no longer meant
+    // for anyone; an announcement it had on the network is withdrawn with it (its worker lets go
+    // of it).
     void end_run_locked() {
-        if (running && !published.empty()) {
+        if (runs.running_locked() && !published.empty()) {
             write_log("房间广播已撤销 " + published);
         }
-        ++generation;
-        running = false;
+        runs.end_run_locked();
         events.clear();
         published.clear();
         room_log.finish();
     }
 
-    bool is_running() const {
-        std::lock_guard<std::mutex> guard(mutex);
-        return running;
-    }
+    bool is_running() const { return runs.running(); }
 
     std::vector<DiscoveryEvent> take() {
-        std::lock_guard<std::mutex> guard(mutex);
+        std::lock_guard<std::mutex> guard(runs.mutex());
         room_log.flush();
         std::vector<DiscoveryEvent> taken(std::make_move_iterator(events.begin()),
                                           std::make_move_iterator(events.end()));
@@ -160,29 +142,20 @@ struct Mailbox {
         }
         return std::exchange(name, std::nullopt);
     }
-};
 
-// Counts a worker out when it ends, after it has let go of every Avahi object.
-class WorkerCount {
-public:
-    explicit WorkerCount(std::atomic<int>& workers) : workers_(workers) {}
-    ~WorkerCount() { workers_--; }
-    WorkerCount(const WorkerCount&) = delete;
-    WorkerCount& operator=(const WorkerCount&) = delete;
-
-private:
-    std::atomic<int>& workers_;
+    void wait_for_stop() {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return stop; });
+    }
 };
 
 // The body of every run's worker thread. Connecting to the daemon may wait on the bus for a
 // long time, which is why it happens here and not on the UI thread. Then the client runs on
-// its threaded poll, whose callbacks are the run's own, while this thread serves the owner's
-// requests with the poll's lock held. At the end the poll is stopped before the client is
+// its threaded poll, whose callbacks are the run's own, while this thread hands the run its
+// poll (serve) until the owner stops it. At the end the poll is stopped before the client is
 // freed, and freeing the client withdraws whatever it had announced.
 template <class Run>
-void run_worker(std::shared_ptr<Run> run) {
-    pthread_setname_np(pthread_self(), Run::THREAD_NAME);
-    const WorkerCount counted(run->outbox->workers);
+void run_worker(const std::shared_ptr<Run>& run) {
     if (run->mailbox.stop_requested()) {
         return;
     }
@@ -200,25 +173,13 @@ void run_worker(std::shared_ptr<Run> run) {
         return;
     }
     run->client = client;
-    bool polling = false;
     if (!run->mailbox.stop_requested()) {
-        run->begin();
-        polling = avahi_threaded_poll_start(poll) >= 0;
-        if (!polling) {
+        if (avahi_threaded_poll_start(poll) >= 0) {
+            run->serve(poll);
+            avahi_threaded_poll_stop(poll);
+        } else {
             run->fail(AVAHI_ERR_FAILURE);
         }
-    }
-    while (polling) {
-        std::optional<std::string> name = run->mailbox.next_name();
-        if (!name) {
-            break;
-        }
-        avahi_threaded_poll_lock(poll);
-        run->change_name(std::move(*name));
-        avahi_threaded_poll_unlock(poll);
-    }
-    if (polling) {
-        avahi_threaded_poll_stop(poll);
     }
     avahi_client_free(client);
     avahi_threaded_poll_free(poll);
@@ -231,14 +192,10 @@ void launch(const std::shared_ptr<Run>& run) {
     // up here, before any worker exists.
     static const bool dbus_threads_ready = dbus_threads_init_default() != 0;
     (void)dbus_threads_ready;
-    run->outbox->workers++;
-    try {
-        // The worker and the poll thread it starts leave the quit signals to the UI thread.
-        const QuitSignalsBlocked blocked;
-        std::thread(&run_worker<Run>, run).detach();
-    } catch (const std::system_error& e) {
-        run->outbox->workers--;
-        run->fail_with(e.what());
+    // The poll thread that the worker starts inherits its blocked quit signals.
+    const auto started = run->outbox->runs.start(Run::THREAD_NAME, [run] { run_worker(run); });
+    if (!started) {
+        run->fail_with(started.error());
     }
 }
 
@@ -247,7 +204,7 @@ void launch(const std::shared_ptr<Run>& run) {
 template <class Run>
 void stop_run(DiscoveryOutbox& outbox, std::shared_ptr<Run>& run) {
     {
-        std::lock_guard<std::mutex> guard(outbox.mutex);
+        std::lock_guard<std::mutex> guard(outbox.runs.mutex());
         outbox.end_run_locked();
     }
     if (run) {
@@ -283,7 +240,14 @@ struct RoomAnnouncer::Run {
     // Alternatives taken since the name was asked for.
     int renames = 0;
 
-    void begin() {}
+    // Serves rename requests, under the poll's lock, until the run is stopped.
+    void serve(AvahiThreadedPoll* poll) {
+        while (std::optional<std::string> next = mailbox.next_name()) {
+            avahi_threaded_poll_lock(poll);
+            change_name(std::move(*next));
+            avahi_threaded_poll_unlock(poll);
+        }
+    }
 
     void change_name(std::string next) {
         if (over || next == name) {
@@ -496,15 +460,17 @@ struct RoomBrowser::Run {
     // Which room and sighting each running resolver is for.
     std::map<AvahiServiceResolver*, std::pair<RoomKey, Sighting>> resolving;
 
-    void begin() {
+    // Starts browsing, under the poll's lock, and lets it run until the run is stopped.
+    void serve(AvahiThreadedPoll* poll) {
+        avahi_threaded_poll_lock(poll);
         browser = avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, ROOM_SERVICE_TYPE, nullptr,
                                             AvahiLookupFlags(0), &Run::on_browse, this);
         if (browser == nullptr) {
             fail(avahi_client_errno(client));
         }
+        avahi_threaded_poll_unlock(poll);
+        mailbox.wait_for_stop();
     }
-
-    void change_name(std::string) {}
 
     void sighted(AvahiIfIndex interface, AvahiProtocol protocol, const RoomKey& key) {
         SeenRoom& room = rooms[key];
@@ -695,7 +661,7 @@ std::vector<DiscoveryEvent> RoomAnnouncer::take_events() {
 }
 
 int RoomAnnouncer::active_workers() const {
-    return outbox_->workers.load();
+    return outbox_->runs.live_workers();
 }
 
 RoomBrowser::RoomBrowser() : outbox_(std::make_shared<DiscoveryOutbox>()) {}
@@ -723,7 +689,7 @@ std::vector<DiscoveryEvent> RoomBrowser::take_events() {
 }
 
 int RoomBrowser::active_workers() const {
-    return outbox_->workers.load();
+    return outbox_->runs.live_workers();
 }
 
 void RoomList::apply(const DiscoveryEvent& event) {
@@ -749,7 +715,12 @@ void RoomList::clear() {
 }
 
 std::string room_label(const RoomEntry& room) {
-    return room.name + "  " + room.address + ":" + std::to_string(room.port);
+    const std::string where = room.address + ":" + std::to_string(room.port);
+    return room.name.empty() ? where : room.name + "  " + where;
+}
+
+std::size_t room_page_count(std::size_t rooms) {
+    return std::max<std::size_t>(1, (rooms + MAX_LISTED_ROOMS - 1) / MAX_LISTED_ROOMS);
 }
 
 std::string room_instance_name(std::string_view nickname) {

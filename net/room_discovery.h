@@ -142,7 +142,8 @@ private:
 };
 
 // The rooms a join dialog shows, kept from a browser's events in the order they were found.
-// The dialog lists the first MAX_LISTED_ROOMS of rooms(); a click on row i takes rooms()[i].
+// The dialog lists them MAX_LISTED_ROOMS to a page; a click on row i of page p takes
+// rooms()[p * MAX_LISTED_ROOMS + i].
 class RoomList {
 public:
     // Found adds a room, lost removes it, failed empties the list and keeps the reason. The
@@ -159,8 +160,12 @@ private:
     std::string failure_;
 };
 
-// One line of the dialog's list: "{name}  {address}:{port}".
+// One line of the dialog's list: "{name}  {address}:{port}", or the address alone when the
+// name has nothing left after cleaning.
 std::string room_label(const RoomEntry& room);
+
+// How many pages of MAX_LISTED_ROOMS rows `rooms` rooms fill; one when there are none.
+std::size_t room_page_count(std::size_t rooms);
 
 // The instance name under which a nickname is announced: cleaned as a name from another copy
 // would be (so every copy shows the same text) and cut to fit one DNS label of 63 bytes.

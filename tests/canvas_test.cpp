@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/font_lookup.h"
+#include "tests/pixels.h"
 #include "ui/graphics.h"
 
 namespace {
@@ -28,7 +30,6 @@ using Frame = std::vector<DrawCall>;
 void replay(Canvas& canvas, const DrawCall& call) {
     std::visit(Overloaded{
                    [&](const draw::Fill& c) { canvas.fill(c.color); },
-                   [&](const draw::FillRect& c) { canvas.fill_rect(c.rect, c.color); },
                    [&](const draw::FillRounded& c) { canvas.fill_rounded(c.rect, c.radius, c.color); },
                    [&](const draw::Outline& c) { canvas.outline(c.rect, c.thickness, c.radius, c.color); },
                    [&](const draw::HLine& c) { canvas.hline(c.x1, c.x2, c.y, c.color); },
@@ -85,7 +86,7 @@ protected:
         ASSERT_TRUE(picture && other_picture && picture_copy && target) << SDL_GetError();
         base = {
             draw::Image{picture.get()},
-            draw::FillRect{Rect{40, 40, 100, 60}, GREEN},
+            draw::Outline{Rect{40, 40, 100, 60}, 3, 0, GREEN},
             draw::FillRounded{Rect{200, 40, 120, 50}, 6, RED},
             draw::Outline{Rect{200, 40, 120, 50}, 2, 6, BLACK},
             draw::Outline{Rect{360, 40, 100, 40}, 2, 0, GRAY},

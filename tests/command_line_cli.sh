@@ -6,7 +6,8 @@
 # `cmake --install` (and then moved elsewhere) keeps game_log.txt in the user's XDG folder and
 # reads its picture and music from its own data folder; the build tree's copy writes where it
 # starts. Runs with no X display, so a copy that tries to start ends at once with status 1
-# after its first log lines; one run uses SDL's dummy drivers to reach the picture and music.
+# after its first log lines, also when no video driver is named; one run uses SDL's dummy
+# drivers to reach the picture and music.
 set -euo pipefail
 gobang=$(realpath "$1")
 build=$(realpath "$2")
@@ -118,6 +119,19 @@ if [ "$status" -eq 1 ] && grep -qF "===== 程序启动 =====" "$work/tree-cwd/ga
     ok "build tree: the log lands in the folder it starts in"
 else
     fail "build tree: status $status, cwd holds '$(ls -A "$work/tree-cwd")', xdg exists: $([ -e "$work/tree-xdg" ] && echo yes || echo no)"
+fi
+
+# ---- no display and no driver asked for: SDL would fall back on a driver that shows nothing
+mkdir -p "$work/no-display"
+status=0
+(cd "$work/no-display" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
+    timeout 30 "$gobang" >"$work/out" 2>"$work/err") || status=$?
+no_display="没有可用的显示器: 窗口系统只找到不显示画面的驱动 "
+if [ "$status" -eq 1 ] && grep -qF "gobang: $no_display" "$work/err" &&
+    grep -qF "程序启动失败:$no_display" "$work/no-display/game_log.txt" 2>/dev/null; then
+    ok "no display: refused on standard error with status 1"
+else
+    fail "no display: status $status, stderr '$(cat "$work/err")'"
 fi
 
 # ---- an installed copy, moved after installing: every path is relative to where it lies

@@ -160,7 +160,8 @@ TEST_F(InstallLayout, EnteringMakesOnlyTheMissingFoldersPrivate) {
     fs::permissions(dir / "home", fs::perms(0755));
     const fs::path folder = dir / "home/.local/share/zelmora";
 
-    ASSERT_EQ(enter_folder(folder), std::nullopt);
+    const auto entered = enter_folder(folder);
+    ASSERT_TRUE(entered.ok()) << entered.error();
     EXPECT_EQ(fs::current_path(), folder);
     EXPECT_EQ(mode_of(dir / "home"), 0755u);
     for (const char* made : {"home/.local", "home/.local/share", "home/.local/share/zelmora"}) {
@@ -169,7 +170,7 @@ TEST_F(InstallLayout, EnteringMakesOnlyTheMissingFoldersPrivate) {
 
     // A second start finds everything in place.
     fs::current_path(dir);
-    ASSERT_EQ(enter_folder(folder), std::nullopt);
+    ASSERT_TRUE(enter_folder(folder).ok());
     EXPECT_EQ(fs::current_path(), folder);
 }
 
@@ -180,7 +181,9 @@ TEST_F(InstallLayout, AFolderThatCannotBeHadIsReportedAndTheWorkingFolderStays) 
         {dir / "plain-file/zelmora", "无法创建文件夹 " + (dir / "plain-file/zelmora").string() + ": Not a directory"},
     };
     for (const auto& [folder, message] : cases) {
-        EXPECT_EQ(enter_folder(folder), message);
+        const auto entered = enter_folder(folder);
+        ASSERT_FALSE(entered.ok()) << folder;
+        EXPECT_EQ(entered.error(), message);
         EXPECT_EQ(fs::current_path(), dir);
     }
 }

@@ -110,17 +110,20 @@ struct NamedLimits {
     SearchLimits limits;
 };
 
-// Every search level, and optionally the clock-bound use of the protocol program with both
-// cores, for the answers that do not depend on how far the clock lets the tree search go.
+// Every search level without its wall-clock safety net, so that a slow or loaded machine (or a
+// sanitizer) cannot change an answer; and optionally the clock-bound use of the protocol program
+// with both cores, with a clock far beyond what the answers tested with it need.
 std::vector<NamedLimits> search_limits(bool with_clock) {
     std::vector<NamedLimits> out;
     for (const LevelSpec& spec : LEVELS) {
         if (spec.limits) {
-            out.push_back({std::string(spec.name), *spec.limits});
+            SearchLimits limits = *spec.limits;
+            limits.time_ms = 0;
+            out.push_back({std::string(spec.name), limits});
         }
     }
     if (with_clock) {
-        out.push_back({"one second, two threads", SearchLimits{.time_ms = 1000, .threads = 2}});
+        out.push_back({"clock, two threads", SearchLimits{.time_ms = 60'000, .threads = 2}});
     }
     return out;
 }
@@ -448,8 +451,10 @@ TEST(EngineInterface, EmptyFullAndBadBoards) {
     Board strange{};
     strange[7][7] = 9;  // not a colour: a point no stone may take
     strange[7][8] = B;
-    for (const NamedLimits& level : search_limits(true)) {
+    for (NamedLimits level : search_limits(true)) {
         SCOPED_TRACE(level.name);
+        // the odd board leaves a real search to the clock: any legal move will do
+        level.limits.time_ms = std::min(level.limits.time_ms, 500);
         SearchEngine engine;
         EXPECT_EQ(search_with(engine, Board{}, B, level.limits).move, (EngineMove{7, 7}));
         EXPECT_FALSE(search_with(engine, full, W, level.limits).move.has_value());
@@ -483,14 +488,11 @@ TEST(EngineInterface, LegalMovesOnRandomPositions) {
     }
 }
 
-// The wall-clock cap is only a safety net and left out here, so a loaded machine cannot change
-// the outcome.
 TEST(EngineInterface, SameLimitsAndPositionGiveTheSameMove) {
     const Board board = board_with({{7, 7, B}, {8, 8, W}, {8, 7, B}, {6, 7, W}, {7, 9, B}, {9, 9, W}});
     const std::atomic<bool> stop{false};
     for (const NamedLimits& level : search_limits(false)) {
-        SearchLimits limits = level.limits;
-        limits.time_ms = 0;
+        const SearchLimits limits = level.limits;
         SearchEngine first;
         SearchEngine second;
         const SearchResult a = first.search(board, B, limits, stop);

@@ -2,15 +2,23 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -237,4 +245,178 @@ TEST_F(EventLogTest, AnUnusableLogIsReportedOnceOnStandardErrorPerProcess) {
             testing::ExitedWithCode(0), c.stderr_pattern)
             << c.name;
     }
+}
+
+namespace {
+
+// What a child process that wrote the log left behind.
+struct ChildRun {
+    int status = -1;
+    std::string errors;
+};
+
+// Runs `body` in a forked child whose standard output goes nowhere and whose standard error is
+// kept, so the once-per-process notice and any limit the body sets stay in that child.
+ChildRun run_in_child(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const std::string errors_path = (std::filesystem::current_path() / "child-stderr").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null_fd = ::open("/dev/null", O_WRONLY);
+        const int errors_fd = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(null_fd, STDOUT_FILENO);
+        ::dup2(errors_fd, STDERR_FILENO);
+        const int status = body();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    ChildRun run;
+    int wait_status = 0;
+    if (child > 0 && ::waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status)) {
+        run.status = WEXITSTATUS(wait_status);
+    }
+    run.errors = read_file(errors_path);
+    std::filesystem::remove(errors_path);
+    return run;
+}
+
+// Lines long enough to cross any small limit, mostly of three-byte characters, so a cut lands
+// inside a character more often than not.
+std::vector<std::string> numbered(const std::string& tag, int count) {
+    std::vector<std::string> messages;
+    for (int i = 0; i < count; ++i) {
+        messages.push_back(tag + std::to_string(i) + " 落子(7,7) 颜色:黑 " + std::string("棋盘已满，空间不足"));
+    }
+    return messages;
+}
+
+// "[YYYY-mm-dd HH:MM:SS] " with digits where the format has them.
+bool starts_with_timestamp(std::string_view text) {
+    constexpr std::string_view shape = "[0000-00-00 00:00:00] ";
+    if (text.size() < shape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == '0' ? !digit : text[i] != shape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every line of the file is whole: a timestamp, a message, a line end, valid UTF-8. Gives the
+// messages in order.
+std::vector<std::string> whole_lines(const std::string& file) {
+    EXPECT_TRUE(file.empty() || file.back() == '\n') << "the file ends inside a line";
+    EXPECT_TRUE(is_valid_utf8(file)) << "the file is not valid UTF-8";
+    std::vector<std::string> messages;
+    std::size_t start = 0;
+    while (start < file.size()) {
+        const std::size_t end = std::min(file.find('\n', start), file.size());
+        const std::string text = file.substr(start, end - start);
+        EXPECT_TRUE(starts_with_timestamp(text)) << "torn line: " << text;
+        messages.push_back(starts_with_timestamp(text) ? text.substr(22) : text);
+        start = end + 1;
+    }
+    return messages;
+}
+
+// The messages that reached the file after a full disk: a prefix of those written while it
+// filled up (but not all of them), then every one written once space came back.
+void expect_prefix_then_all(const std::vector<std::string>& in_file, const std::vector<std::string>& before,
+                            const std::vector<std::string>& after) {
+    ASSERT_GE(in_file.size(), after.size());
+    const std::size_t kept = in_file.size() - after.size();
+    ASSERT_LT(kept, before.size()) << "the disk never filled up";
+    EXPECT_EQ(std::vector<std::string>(in_file.begin(), in_file.begin() + static_cast<std::ptrdiff_t>(kept)),
+              std::vector<std::string>(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(kept)));
+    EXPECT_EQ(std::vector<std::string>(in_file.end() - static_cast<std::ptrdiff_t>(after.size()), in_file.end()),
+              after);
+}
+
+void expect_one_notice(const std::string& errors, const std::string& reason) {
+    EXPECT_EQ(errors, "gobang: 无法写入日志文件 game_log.txt (" + reason +
+                          ")，写不进的行只输出到标准输出，文件里不留半行\n");
+}
+
+}  // namespace
+
+// A file size limit cuts write() short exactly as a full disk does, for any user.
+TEST_F(EventLogTest, AWriteCutShortLeavesNoHalfLineAndTheNextLinesAreWhole) {
+    const auto before = numbered("满", 12);
+    const auto after = numbered("空", 5);
+    const ChildRun run = run_in_child([&] {
+        write_log("开始");
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t unlimited = limit.rlim_cur;
+        // Room for two lines and half of the third ("[YYYY-mm-dd HH:MM:SS] " is 22 bytes).
+        const std::size_t line_bytes = 22 + before[0].size() + 1;
+        limit.rlim_cur = static_cast<rlim_t>(std::filesystem::file_size("game_log.txt") + 2 * line_bytes + line_bytes / 2);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        for (const auto& message : before) {
+            write_log(message);
+        }
+        limit.rlim_cur = unlimited;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        for (const auto& message : after) {
+            write_log(message);
+        }
+        return 0;
+    });
+    ASSERT_EQ(run.status, 0);
+
+    auto messages = whole_lines(read_file("game_log.txt"));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), "开始");
+    messages.erase(messages.begin());
+    expect_prefix_then_all(messages, before, after);
+    EXPECT_EQ(messages.size(), 2 + after.size());
+    expect_one_notice(run.errors, "File too large");
+}
+
+// A real full disk: a small tmpfs, in a mount namespace of the child's own so the machine's
+// mounts are never touched. Needs root (or the rights to unshare and mount).
+TEST_F(EventLogTest, AFullDiskLeavesNoHalfLineAndLinesComeBackWithTheSpace) {
+    const auto before = numbered("满", 80);
+    const auto after = numbered("空", 5);
+    std::filesystem::create_directory("disk");
+    const ChildRun run = run_in_child([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "disk", "tmpfs", 0, "size=16k") != 0 || ::chdir("disk") != 0) {
+            return 77;
+        }
+        write_log("开始");
+        // Fills every free page; the log's own last page keeps room for some more lines.
+        {
+            std::ofstream filler("filler", std::ios::binary);
+            const std::string block(4096, 'f');
+            while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+            }
+        }
+        for (const auto& message : before) {
+            write_log(message);
+        }
+        std::filesystem::remove("filler");
+        for (const auto& message : after) {
+            write_log(message);
+        }
+        const std::string file = read_file("game_log.txt");
+        ::chdir("..");
+        std::ofstream("disk-log", std::ios::binary) << file;
+        return 0;
+    });
+    if (run.status == 77) {
+        GTEST_SKIP() << "cannot mount a private tmpfs here (needs root and unshare(CLONE_NEWNS))";
+    }
+    ASSERT_EQ(run.status, 0) << run.errors;
+
+    auto messages = whole_lines(read_file("disk-log"));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), "开始");
+    messages.erase(messages.begin());
+    expect_prefix_then_all(messages, before, after);
+    expect_one_notice(run.errors, "No space left on device");
 }

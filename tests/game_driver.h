@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/gobang_game.h"
+#include "tests/pixels.h"
 #include "tests/test_support.h"
 
 // Drives the real screen loops frame by frame through the game's per-frame hook. Each step runs

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 
-#include "core/save_file.h"
+#include "core/save_codec.h"
 #include "tests/game_driver.h"
 
 namespace {
@@ -295,6 +295,11 @@ TEST_F(SaveLoadTest, FilesThatAreNotSmallRegularFilesAreRefusedUnreadAndChangeNo
         {"link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", SAVE_FILE); },
          "不是普通文件(是字符设备)"},
         {"folder", [] { std::filesystem::create_directory(SAVE_FILE); }, "不是普通文件(是文件夹)"},
+        // The name is there, so these are saves that cannot be read, not a missing save.
+        {"symbolic-link loop", [] { std::filesystem::create_symlink(SAVE_FILE, SAVE_FILE); },
+         "Too many levels of symbolic links"},
+        {"dangling link", [] { std::filesystem::create_symlink("gone.dat", SAVE_FILE); },
+         "符号链接指向的文件不存在(No such file or directory)"},
         {"2 MiB file", [&] { std::ofstream(SAVE_FILE, std::ios::binary) << padded_save(2 * 1024 * 1024); },
          "文件超过1 MiB"},
         {"1 MiB + 1 file", [&] { std::ofstream(SAVE_FILE, std::ios::binary) << padded_save(1024 * 1024 + 1); },

@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "net/network.h"
 #include "tests/game_driver.h"
 #include "tests/screen_test_support.h"
 
@@ -315,4 +317,133 @@ TEST_F(JoinDialogTest, WithoutAvahiOneQuietLineSaysRoomsCannotBeListedAndTypingS
                                            input_line("127.0.0.1", port, "小明"),
                                            "客户端成功连接 127.0.0.1:" + std::to_string(port),
                                        }));
+}
+
+// A hostile network can announce hundreds of rooms: they are paged four at a time, with page
+// controls beside the rows only while there is more than one page.
+TEST_F(JoinDialogTest, MoreThanFourRoomsArePagedAndARowOfALaterPageFillsTheBoxes) {
+    const auto listener = LoopbackListener::open();
+    const Rect prev_page{30, 560, 90, 40};
+    const Rect next_page{600, 560, 90, 40};
+    const Color button_fill{200, 200, 200};
+    const auto found = [](std::uint64_t id, const std::string& name, const std::string& address, int port) {
+        return RoomFound{RoomEntry{id, name, address, port}};
+    };
+    const auto rows_drawn = [&](GobangGame& g) {
+        int rows = 0;
+        for (int i = 0; i < static_cast<int>(MAX_LISTED_ROOMS); ++i) {
+            rows += pixel(g, room_row(i).x + 2, room_row(i).y + 20) == button_fill;
+        }
+        return rows;
+    };
+    const auto controls_drawn = [&](GobangGame& g) {
+        return pixel(g, prev_page.x + 2, prev_page.y + 20) == button_fill &&
+               pixel(g, next_page.x + 2, next_page.y + 20) == button_fill;
+    };
+    const auto push_next_page = [&] { push_click(next_page.x + 10, next_page.y + 10); };
+    const auto push_prev_page = [&] { push_click(prev_page.x + 10, prev_page.y + 10); };
+    clear_log();
+    const bool joined = run_dialog({
+        // Without a daemon the listing fails first; rooms fed after that stay.
+        [](GobangGame&, ScreenId) {
+            ASSERT_TRUE(wait_until([] { return log_count("房间搜索失败:Daemon not running") == 1; }));
+        },
+        [&](GobangGame& g, ScreenId) {
+            ASSERT_FALSE(g.room_list.failure().empty());
+            for (std::uint64_t id = 1; id <= 4; ++id) {
+                g.room_list.apply(found(id, "房间" + std::to_string(id), "10.0.0." + std::to_string(id), 8888));
+            }
+        },
+        [&](GobangGame& g, ScreenId) {
+            EXPECT_EQ(rows_drawn(g), 4);
+            EXPECT_FALSE(area_has(g, prev_page, button_fill)) << "one page: no controls";
+            EXPECT_FALSE(area_has(g, next_page, button_fill));
+            for (std::uint64_t id = 5; id <= 9; ++id) {
+                g.room_list.apply(found(id, "房间" + std::to_string(id), "10.0.0." + std::to_string(id), 8888));
+            }
+            // The tenth room's name was cleaned away; it still has a row.
+            g.room_list.apply(found(10, "", "127.0.0.1", listener.port()));
+        },
+        [&](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.room_page, 0u);
+            EXPECT_EQ(rows_drawn(g), 4);
+            EXPECT_TRUE(controls_drawn(g));
+            push_prev_page();  // already on the first page
+            push_next_page();
+        },
+        [&](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.room_page, 1u);
+            EXPECT_EQ(rows_drawn(g), 4);
+            push_next_page();
+        },
+        [&](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.room_page, 2u);
+            EXPECT_EQ(rows_drawn(g), 2) << "rooms 9 and 10";
+            EXPECT_TRUE(controls_drawn(g));
+            // The page turns no further; the row clicked after it in the same frame is one of
+            // the rows this frame drew: room 10.
+            push_next_page();
+            push_click(room_row(1).x + 8, room_row(1).y + 4);
+        },
+        [&](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.room_page, 2u);
+            // Rooms that leave take their page with them.
+            g.room_list.apply(RoomLost{9, "房间9"});
+            g.room_list.apply(RoomLost{10, ""});
+        },
+        [&](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.room_page, 1u) << "the last page with rooms";
+            EXPECT_EQ(rows_drawn(g), 4);
+            for (std::uint64_t id = 5; id <= 8; ++id) {
+                g.room_list.apply(RoomLost{id, ""});
+            }
+        },
+        [&](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.room_page, 0u);
+            EXPECT_EQ(rows_drawn(g), 4);
+            EXPECT_FALSE(area_has(g, prev_page, button_fill)) << "one page again: no controls";
+            EXPECT_FALSE(area_has(g, next_page, button_fill));
+            type_into(NAME_Y, "翻页");
+            push_connect();
+        },
+    });
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(chosen, MODE_NET_CLIENT);
+    const auto peer = expect_greeted_as(listener, "翻页");
+    EXPECT_TRUE(log_has(input_line("127.0.0.1", listener.port(), "翻页")));
+}
+
+// A room whose opponent is in takes nobody else: the second joiner gets the ordinary connection
+// failure and its box, and may try again.
+TEST_F(JoinDialogTest, ASecondJoinerOfARoomWhoseGameRunsGetsTheConnectionFailureBox) {
+    auto room_queue = std::make_shared<MsgQueue>();
+    NetWork room(room_queue);
+    ASSERT_TRUE(room.start_host(0).ok());
+    const int port = room.listening_port();
+    LoopbackPeer first = LoopbackPeer::try_connect_silent(port);
+    ASSERT_TRUE(first);
+    first.send("name:先来的\n");
+    ASSERT_TRUE(wait_until([&] { return room_queue->size() == 2; })) << "the first joiner is in";
+    clear_log();
+    const bool left = run_dialog({
+        [&](GobangGame&, ScreenId) {
+            type_into(IP_Y, "127.0.0.1");
+            type_into(PORT_Y, std::to_string(port));
+            push_connect();
+        },
+        [&](GobangGame& g, ScreenId) {
+            expect_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
+            EXPECT_FALSE(g.net->is_running());
+            push_popup_ok();
+            push_key(SDLK_ESCAPE);
+        },
+    });
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(log_without_discovery(),
+              (std::vector<std::string>{input_line("127.0.0.1", port, "玩家"),
+                                        "客户端连接失败 127.0.0.1:" + std::to_string(port) + " 错误:Connection refused"}));
+    EXPECT_TRUE(room.is_running()) << "the room's game goes on";
+    room.close();
+    ASSERT_TRUE(wait_until([&] { return room.active_workers() == 0; }));
 }

@@ -96,14 +96,24 @@ public:
         }
     }
 
-    // Connects to 127.0.0.1:`port`; empty on failure, with errno telling why.
-    static LoopbackPeer try_connect(int port) {
+    // Connects to 127.0.0.1:`port` and sends nothing; empty on failure, with errno telling why.
+    static LoopbackPeer try_connect_silent(int port) {
         UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         const sockaddr_in address = loopback(port);
         if (!fd || ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
             return LoopbackPeer();
         }
         return LoopbackPeer(std::move(fd));
+    }
+
+    // Connects as a joining copy does, which speaks first: a room takes a connection as its
+    // opponent only once a line arrives. The bare line feed ends that wait and adds no line.
+    static LoopbackPeer try_connect(int port) {
+        LoopbackPeer peer = try_connect_silent(port);
+        if (peer && !peer.send_all("\n")) {
+            return LoopbackPeer();
+        }
+        return peer;
     }
 
     // The same, as a check: a failed connect fails the test.

@@ -140,8 +140,8 @@ protected:
                 [this](GobangGame& g, ScreenId id) {
                     ASSERT_EQ(id, ScreenId::board);
                     g.mode = MODE_NET_HOST;
-                    g.net->start_host(0);
-                    ASSERT_TRUE(g.net->is_running()) << g.net->start_error();
+                    const auto opened = g.net->start_host(0);
+                    ASSERT_TRUE(opened.ok()) << opened.error();
                     peer = LoopbackPeer::connect_to(g.net->listening_port());
                     ASSERT_TRUE(wait_until([&g] { return !g.msg_queue->empty(); }));
                 },

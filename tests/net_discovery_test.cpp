@@ -102,6 +102,17 @@ TEST(RoomListTest, FollowsTheBrowsersEvents) {
         EXPECT_TRUE(list.rooms().empty() && list.failure().empty()) << c.what;
     }
     EXPECT_EQ(room_label(room(1, "棋手 小明", "192.168.1.20", 8888)), "棋手 小明  192.168.1.20:8888");
+    EXPECT_EQ(room_label(room(1, "", "192.168.1.21", 8888)), "192.168.1.21:8888") << "a name cleaned away";
+}
+
+TEST(RoomListTest, PagesHoldFourRoomsEach) {
+    const struct {
+        std::size_t rooms;
+        std::size_t pages;
+    } cases[] = {{0, 1}, {1, 1}, {4, 1}, {5, 2}, {8, 2}, {9, 3}, {400, 100}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(room_page_count(c.rooms), c.pages) << c.rooms << " rooms";
+    }
 }
 
 TEST(RoomInstanceNameTest, NicknamesBecomeNamesEveryCopyShowsAlike) {

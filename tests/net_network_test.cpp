@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/log_limiter.h"
 #include "net/line_framer.h"
 #include "net/msg_queue.h"
 #include "net/network.h"
@@ -27,9 +28,9 @@ namespace {
 // long under the sanitizers.
 constexpr auto BULK_DEADLINE = 3 * TEST_DEADLINE;
 
-std::optional<NetItem> next_item(MsgQueue& queue) {
+std::optional<NetItem> next_item(MsgQueue& queue, std::chrono::milliseconds deadline = TEST_DEADLINE) {
     std::optional<NetItem> item;
-    wait_until([&] { return (item = queue.try_get()).has_value(); });
+    wait_until([&] { return (item = queue.try_get()).has_value(); }, deadline);
     return item;
 }
 
@@ -97,7 +98,7 @@ protected:
 
     // Host on a free port with a raw client that has been accepted.
     LoopbackPeer host_with_raw_client() {
-        host.start_host(0);
+        EXPECT_TRUE(host.start_host(0).ok());
         EXPECT_TRUE(host.is_running());
         LoopbackPeer peer = LoopbackPeer::connect_to(host.listening_port());
         EXPECT_EQ(next_item(*host_queue), CONNECTED);
@@ -118,7 +119,7 @@ protected:
 };
 
 TEST_F(NetTest, HostAndClientExchangeLinesBothWays) {
-    const std::string ip = host.start_host(0);
+    const std::string ip = host.start_host(0).value();
     const int port = host.listening_port();
     ASSERT_GT(port, 0);
     ASSERT_TRUE(client.start_client("127.0.0.1", port));
@@ -218,7 +219,7 @@ TEST_P(LocalClose, WakesTheWorkerAndPostsNothing) {
     NetWork& net = c.waiting == Waiting::CLIENT_RECV ? client : host;
     MsgQueue& queue = c.waiting == Waiting::CLIENT_RECV ? *client_queue : *host_queue;
     if (c.waiting == Waiting::ACCEPT) {
-        host.start_host(0);
+        EXPECT_TRUE(host.start_host(0).ok());
         ASSERT_TRUE(wait_until([] { return thread_sleeping("gobang-accept"); }));
     } else {
         peer = c.waiting == Waiting::HOST_RECV ? host_with_raw_client() : client_with_raw_server(listener);
@@ -280,23 +281,23 @@ TEST_F(NetTest, RoomThatCannotOpenReportsWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port);
-        EXPECT_FALSE(host.start_host(c.port).empty());
-        EXPECT_EQ(host.start_error(), c.error);
+        const auto opened = host.start_host(c.port);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error(), c.error);
         expect_idle(host);
         EXPECT_EQ(host.active_workers(), 0);
         const std::string line = "服务端启动失败 端口:" + std::to_string(c.port) + " 错误:" + c.error;
         EXPECT_EQ(count_starting_with(log_messages(), line), 1);
     }
-    host.start_host(0);
+    EXPECT_TRUE(host.start_host(0).ok());
     EXPECT_TRUE(host.is_running());
-    EXPECT_EQ(host.start_error(), "");
 }
 
 TEST_F(NetTest, SendWithoutConnectionDoesNothing) {
     host.send_msg("pos:1:1");
     host.close();
     host.close();
-    host.start_host(0);
+    EXPECT_TRUE(host.start_host(0).ok());
     // Listening, but nobody to send to.
     host.send_msg("pos:1:1");
     host.close();
@@ -380,7 +381,7 @@ TEST_F(NetTest, NewStartDiscardsWhatTheOldConnectionLeft) {
     host.close();
     old_peer.close();
 
-    host.start_host(0);
+    EXPECT_TRUE(host.start_host(0).ok());
     LoopbackPeer new_peer = LoopbackPeer::connect_to(host.listening_port());
     EXPECT_EQ(next_item(*host_queue), CONNECTED);
     new_peer.send_all("pos:2:2\n");
@@ -396,7 +397,7 @@ TEST_F(NetTest, NewStartDiscardsWhatTheOldConnectionLeft) {
 TEST_F(NetTest, DestroyedWhileWorkersWaitIsSafe) {
     auto queue = std::make_shared<MsgQueue>();
     auto net = std::make_unique<NetWork>(queue);
-    net->start_host(0);
+    EXPECT_TRUE(net->start_host(0).ok());
     LoopbackPeer peer = LoopbackPeer::connect_to(net->listening_port());
     EXPECT_EQ(next_item(*queue), CONNECTED);
     ASSERT_TRUE(wait_until([] { return thread_sleeping("gobang-recv"); }));
@@ -410,7 +411,7 @@ TEST_F(NetTest, DestroyedWhileWorkersWaitIsSafe) {
 TEST_F(NetTest, ManyRoundsOfRacingClosesLeakNoSocket) {
     const int fds_before = open_fd_count();
     for (int round = 0; round < 300; ++round) {
-        host.start_host(0);
+        EXPECT_TRUE(host.start_host(0).ok());
         ASSERT_TRUE(client.start_client("127.0.0.1", host.listening_port())) << round;
         if (round % 2 == 0) {
             client.send_msg("pos:1:1");
@@ -667,3 +668,200 @@ TEST_F(NetTest, ClientLooksUpAHostName) {
 }
 
 }  // namespace
+
+// What reaches a room from its connections, and what it logged of the strays.
+class RoomArrival : public NetTest {
+protected:
+    // The real joiner: a connection that speaks first, as a joining copy does.
+    LoopbackPeer join(const std::string& name) {
+        LoopbackPeer peer = LoopbackPeer::try_connect_silent(host.listening_port());
+        EXPECT_TRUE(peer);
+        peer.send("name:" + name + "\n");
+        return peer;
+    }
+
+    void expect_arrival_of(const LoopbackPeer& peer, const std::string& name) {
+        EXPECT_EQ(next_item(*host_queue), CONNECTED);
+        EXPECT_EQ(next_item(*host_queue), line("name:" + name));
+        const auto log = log_messages();
+        EXPECT_EQ(count_starting_with(log, "客户端接入 "), 1);
+        EXPECT_EQ(count_starting_with(log, "客户端接入 ('127.0.0.1', " + std::to_string(peer.local_port()) + ")"), 1);
+    }
+
+    // Once the opponent is in, the room takes nobody else, neither a raw connect nor a copy.
+    void expect_refused_from_now_on(int port) {
+        errno = 0;
+        EXPECT_FALSE(LoopbackPeer::try_connect_silent(port));
+        EXPECT_EQ(errno, ECONNREFUSED);
+        auto second_queue = std::make_shared<MsgQueue>();
+        NetWork second(second_queue);
+        EXPECT_FALSE(second.start_client("127.0.0.1", port));
+        EXPECT_FALSE(second.is_running());
+        EXPECT_EQ(count_starting_with(log_messages(), "客户端连接失败 127.0.0.1:" + std::to_string(port) +
+                                                          " 错误:Connection refused"),
+                  1);
+        EXPECT_TRUE(second_queue->empty());
+    }
+};
+
+TEST_F(RoomArrival, ASecondJoinerIsRefusedWhileTheGameRunsAndTheGameGoesOn) {
+    ASSERT_TRUE(host.start_host(0).ok());
+    const int port = host.listening_port();
+    ASSERT_TRUE(client.start_client("127.0.0.1", port));
+    client.send_msg("name:甲");
+    EXPECT_EQ(next_item(*host_queue), CONNECTED) << "\"connected\" comes before the first line";
+    EXPECT_EQ(next_item(*host_queue), line("name:甲"));
+
+    expect_refused_from_now_on(port);
+    EXPECT_EQ(host.listening_port(), port) << "the room's port, while its game runs";
+    client.send_msg("pos:3:4");
+    EXPECT_EQ(next_item(*host_queue), line("pos:3:4"));
+    host.send_msg("pos:5:6");
+    EXPECT_EQ(next_item(*client_queue), line("pos:5:6"));
+    EXPECT_TRUE(host_queue->empty());
+}
+
+enum class Stray { CONNECT_AND_CLOSE, CONNECT_AND_RESET, SILENT, ENDLESS_FIRST_LINE };
+struct StrayCase {
+    const char* name;
+    Stray stray;
+    // How long the room gives a connection for its first line; long where the test must not
+    // depend on the limit passing.
+    std::chrono::milliseconds limit;
+    const char* reason;
+};
+
+void PrintTo(const StrayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StrayConnection : public RoomArrival, public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(StrayConnection, IsDroppedWithOneLineAndTheRealJoinerGetsIn) {
+    const auto& c = GetParam();
+    ASSERT_TRUE(host.start_host(0, c.limit).ok());
+    const int port = host.listening_port();
+    LoopbackPeer stray = LoopbackPeer::try_connect_silent(port);
+    ASSERT_TRUE(stray);
+    const std::string stray_peer = "('127.0.0.1', " + std::to_string(stray.local_port()) + ")";
+    switch (c.stray) {
+        case Stray::CONNECT_AND_CLOSE:
+            stray.close();
+            break;
+        case Stray::CONNECT_AND_RESET:
+            stray.reset();
+            break;
+        case Stray::SILENT:
+            break;
+        case Stray::ENDLESS_FIRST_LINE:
+            stray.send_all(std::string(LineFramer::MAX_LINE_BYTES + 2, 'x'));
+            break;
+    }
+    const std::string dropped = "丢弃连接 " + stray_peer + ":" + c.reason;
+    ASSERT_TRUE(wait_until([&] { return count_starting_with(log_messages(), dropped) == 1; }));
+    EXPECT_TRUE(host_queue->empty()) << "a stray is neither an arrival nor a disconnect";
+    EXPECT_TRUE(host.is_running());
+
+    LoopbackPeer friend_peer = join("乙");
+    expect_arrival_of(friend_peer, "乙");
+    expect_refused_from_now_on(port);
+    const auto log = log_messages();
+    EXPECT_EQ(count_starting_with(log, "丢弃连接 "), 1);
+    EXPECT_EQ(count_starting_with(log, "服务端accept异常"), 0);
+    EXPECT_EQ(count_starting_with(log, "对方断开连接"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strays, StrayConnection,
+    ::testing::Values(StrayCase{"ConnectAndClose", Stray::CONNECT_AND_CLOSE, TEST_DEADLINE, "对方未发消息即断开"},
+                      StrayCase{"ConnectAndReset", Stray::CONNECT_AND_RESET, TEST_DEADLINE, "对方未发消息即断开"},
+                      StrayCase{"Silent", Stray::SILENT, std::chrono::milliseconds(100), "对方未及时发来消息"},
+                      StrayCase{"EndlessFirstLine", Stray::ENDLESS_FIRST_LINE, TEST_DEADLINE, "对方消息过长"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A silent connection holds the room's one accept; the friend who dials meanwhile waits in the
+// backlog and gets in once the silent one is dropped.
+TEST_F(RoomArrival, AFriendWhoDialsWhileASilentConnectionWaitsGetsInAfterIt) {
+    ASSERT_TRUE(host.start_host(0, std::chrono::milliseconds(100)).ok());
+    LoopbackPeer silent = LoopbackPeer::try_connect_silent(host.listening_port());
+    ASSERT_TRUE(silent);
+    LoopbackPeer friend_peer = join("丙");
+    expect_arrival_of(friend_peer, "丙");
+    EXPECT_EQ(count_starting_with(log_messages(), "丢弃连接 ('127.0.0.1', " + std::to_string(silent.local_port()) +
+                                                      "):对方未及时发来消息"),
+              1);
+    EXPECT_TRUE(silent.sees_end_of_stream()) << "the dropped connection is closed";
+}
+
+// A first line in pieces, its last piece still within the limit, is an arrival like any other;
+// what came with it and after it follows in order.
+TEST_F(RoomArrival, AFirstLineInPiecesArrivesWhole) {
+    ASSERT_TRUE(host.start_host(0, TEST_DEADLINE).ok());
+    LoopbackPeer slow = LoopbackPeer::try_connect_silent(host.listening_port());
+    ASSERT_TRUE(slow);
+    slow.send("na");
+    ASSERT_TRUE(wait_until([] { return thread_sleeping("gobang-accept"); }));
+    slow.send("me:慢");
+    ASSERT_TRUE(wait_until([] { return thread_sleeping("gobang-accept"); }));
+    EXPECT_TRUE(host_queue->empty()) << "no arrival before the line feed";
+    slow.send("\npos:1:2\npo");
+    expect_arrival_of(slow, "慢");
+    EXPECT_EQ(next_item(*host_queue), line("pos:1:2"));
+    slow.send("s:3:4\n");
+    EXPECT_EQ(next_item(*host_queue), line("pos:3:4"));
+    expect_refused_from_now_on(host.listening_port());
+    EXPECT_EQ(count_starting_with(log_messages(), "丢弃连接 "), 0);
+}
+
+// A port scan at full speed: the room stays up, its log stays bounded and counts every drop,
+// and the friend still gets in.
+TEST_F(RoomArrival, AFloodOfStraysIsLoggedWithinBounds) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(host.start_host(0).ok());
+    constexpr int STRAYS = 60;
+    const int fds_with_room = open_fd_count();
+    for (int i = 0; i < STRAYS; ++i) {
+        ASSERT_TRUE(LoopbackPeer::try_connect_silent(host.listening_port())) << i;
+        // Paced by the room's drops, so that no connect overflows its backlog of one and waits
+        // for a SYN to be sent again.
+        ASSERT_TRUE(wait_until([&] { return open_fd_count() == fds_with_room && thread_sleeping("gobang-accept"); }));
+    }
+    LoopbackPeer friend_peer = join("丁");
+    EXPECT_EQ(next_item(*host_queue, BULK_DEADLINE), CONNECTED);
+    EXPECT_EQ(next_item(*host_queue), line("name:丁"));
+    host.close();
+    ASSERT_TRUE(wait_until([&] { return host.active_workers() == 0; }));
+
+    const auto log = log_messages();
+    const int lines = count_starting_with(log, "丢弃连接 ");
+    long long left_out = 0;
+    const std::string summary_start = "局域网连接过于频繁，已省略";
+    for (const auto& message : log) {
+        if (message.starts_with(summary_start)) {
+            left_out += std::stoll(message.substr(summary_start.size()));
+            EXPECT_TRUE(message.ends_with("条丢弃连接日志")) << message;
+        }
+    }
+    EXPECT_EQ(lines + left_out, STRAYS) << "every drop is logged or counted";
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(lines, LogLimiter::LINES_PER_SECOND * (seconds + 1)) << "a flood is summed up";
+}
+
+// Closing the room while it waits for a connection's first line ends the wait at once; the
+// connection is closed, and nothing is posted or logged of it.
+TEST_F(RoomArrival, CloseWhileAConnectionHasNotYetSpokenEndsItQuietly) {
+    ASSERT_TRUE(host.start_host(0, TEST_DEADLINE).ok());
+    const int fds_with_room = open_fd_count();
+    LoopbackPeer quiet = LoopbackPeer::try_connect_silent(host.listening_port());
+    ASSERT_TRUE(quiet);
+    quiet.send("name:还没说完");
+    // The peer's own fd, and the room's accepted one.
+    ASSERT_TRUE(wait_until([&] { return open_fd_count() == fds_with_room + 2; }));
+    host.close();
+    EXPECT_TRUE(quiet.sees_end_of_stream());
+    expect_wound_down(host, *host_queue);
+    const auto log = log_messages();
+    EXPECT_EQ(count_starting_with(log, "丢弃连接 "), 0);
+    EXPECT_EQ(count_starting_with(log, "客户端接入"), 0);
+    EXPECT_EQ(count_starting_with(log, "服务端accept异常"), 0);
+}

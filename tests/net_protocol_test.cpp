@@ -180,8 +180,8 @@ struct ProtocolTest : GameTest {
 
     // A room on a free port with a peer that has joined; the arrival waits in the queue.
     LoopbackPeer join_room() {
-        game->net->start_host(0);
-        EXPECT_TRUE(game->net->is_running()) << game->net->start_error();
+        const auto opened = game->net->start_host(0);
+        EXPECT_TRUE(opened.ok()) << opened.error();
         LoopbackPeer peer = LoopbackPeer::connect_to(game->net->listening_port());
         EXPECT_TRUE(wait_until([this] { return !game->msg_queue->empty(); }));
         return peer;

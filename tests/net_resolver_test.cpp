@@ -20,12 +20,12 @@ in_addr dotted(const char* text) {
     return address;
 }
 
-std::string text_of(const AddressOrError& result) {
-    if (const auto* error = std::get_if<std::string>(&result)) {
-        return "error: " + *error;
+std::string text_of(const Result<in_addr>& result) {
+    if (!result) {
+        return "error: " + result.error();
     }
     char buffer[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &std::get<in_addr>(result), buffer, sizeof buffer);
+    inet_ntop(AF_INET, &result.value(), buffer, sizeof buffer);
     return buffer;
 }
 
@@ -33,7 +33,7 @@ std::string text_of(const AddressOrError& result) {
 class HangingLookup {
 public:
     HostLookup lookup() {
-        return [state = state_](const std::string&) -> AddressOrError {
+        return [state = state_](const std::string&) -> Result<in_addr> {
             std::unique_lock<std::mutex> lock(state->mutex);
             state->released.wait(lock, [&] { return state->free; });
             return dotted("10.0.0.1");
@@ -55,18 +55,18 @@ private:
 };
 
 TEST(ResolveIpv4, DottedAddressesNeedNoLookup) {
-    const HostLookup never = [](const std::string& host) -> AddressOrError {
+    const HostLookup never = [](const std::string& host) -> Result<in_addr> {
         ADD_FAILURE() << "looked up " << host;
-        return std::string("looked up");
+        return Failure{"looked up"};
     };
     EXPECT_EQ(text_of(resolve_ipv4("192.168.1.20", 0ms, never)), "192.168.1.20");
     EXPECT_EQ(text_of(resolve_ipv4("127.0.0.1", 3s, never)), "127.0.0.1");
 }
 
 TEST(ResolveIpv4, NamesGiveTheLookupsAnswer) {
-    const HostLookup found = [](const std::string&) -> AddressOrError { return dotted("10.1.2.3"); };
-    const HostLookup unknown = [](const std::string&) -> AddressOrError {
-        return std::string("Name or service not known");
+    const HostLookup found = [](const std::string&) -> Result<in_addr> { return dotted("10.1.2.3"); };
+    const HostLookup unknown = [](const std::string&) -> Result<in_addr> {
+        return Failure{"Name or service not known"};
     };
     EXPECT_EQ(text_of(resolve_ipv4("棋友的电脑", 3s, found)), "10.1.2.3");
     EXPECT_EQ(text_of(resolve_ipv4("nowhere.invalid", 3s, unknown)), "error: Name or service not known");
@@ -83,7 +83,7 @@ TEST(ResolveIpv4, AQuitSignalEndsTheWait) {
     install_quit_signal_handlers();
     HangingLookup hanging;
     std::raise(SIGTERM);
-    const AddressOrError result = resolve_ipv4("slow.example", 60s, hanging.lookup());
+    const Result<in_addr> result = resolve_ipv4("slow.example", 60s, hanging.lookup());
     EXPECT_EQ(text_of(result), std::string("error: ") + LOOKUP_INTERRUPTED);
     EXPECT_EQ(take_quit_signal(), SIGTERM);
 }

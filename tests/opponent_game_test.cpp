@@ -479,7 +479,7 @@ TEST_F(MenuChoiceTest, EachChoiceIsMarkedRememberedAndUsedByTheNextGame) {
     game.reset();
     AssetPaths assets;
     assets.settings = (dir / "config" / "settings.ini").string();
-    save_settings(assets.settings, Settings{Level::intermediate, WHITE_STONE});
+    ASSERT_TRUE(save_settings(assets.settings, Settings{Level::intermediate, WHITE_STONE}).ok());
     game = std::make_unique<GobangGame>(assets);
     EXPECT_EQ(game->settings, (Settings{Level::intermediate, WHITE_STONE}));
 }

@@ -10,7 +10,7 @@
 #include <limits>
 #include <new>
 
-#include "core/save_file.h"
+#include "core/save_codec.h"
 #include "tests/game_driver.h"
 
 namespace {

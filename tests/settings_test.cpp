@@ -23,8 +23,8 @@ TEST(SettingsCodec, EveryChoiceReadsBackAsWritten) {
         for (const int colour : {BLACK_STONE, WHITE_STONE}) {
             const Settings settings{spec.level, colour};
             const auto decoded = decode_settings(encode_settings(settings));
-            ASSERT_TRUE(std::holds_alternative<Settings>(decoded)) << spec.name;
-            EXPECT_EQ(std::get<Settings>(decoded), settings) << spec.name << " " << colour;
+            ASSERT_TRUE(decoded.ok()) << spec.name;
+            EXPECT_EQ(decoded.value(), settings) << spec.name << " " << colour;
         }
     }
     EXPECT_EQ(encode_settings(Settings{Level::advanced, WHITE_STONE}), "level=advanced\nplayer=white\n");
@@ -52,11 +52,11 @@ TEST(SettingsCodec, AcceptsWhatAPersonMightWriteAndRefusesWhatItCannotMean) {
     for (const auto& c : cases) {
         const auto decoded = decode_settings(c.text);
         if (c.expected) {
-            ASSERT_TRUE(std::holds_alternative<Settings>(decoded)) << c.name << ": " << std::get<std::string>(decoded);
-            EXPECT_EQ(std::get<Settings>(decoded), *c.expected) << c.name;
+            ASSERT_TRUE(decoded.ok()) << c.name << ": " << decoded.error();
+            EXPECT_EQ(decoded.value(), *c.expected) << c.name;
         } else {
-            ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << c.name;
-            EXPECT_FALSE(std::get<std::string>(decoded).empty()) << c.name;
+            ASSERT_FALSE(decoded.ok()) << c.name;
+            EXPECT_FALSE(decoded.error().empty()) << c.name;
         }
     }
 }
@@ -89,14 +89,14 @@ TEST_F(SettingsFile, MissingDamagedOrUnreadableFilesGiveTheDefaults) {
 TEST_F(SettingsFile, SavedChoicesAreReadByTheNextRunAndAFolderIsMadeForThem) {
     const Settings chosen{Level::master, WHITE_STONE};
     const std::string path = (dir / "config" / "zelmora" / "settings.ini").string();
-    ASSERT_EQ(save_settings(path, chosen), std::nullopt);
+    ASSERT_TRUE(save_settings(path, chosen).ok());
     EXPECT_EQ(std::filesystem::status(dir / "config" / "zelmora").permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
     const LoadedSettings loaded = load_settings(path);
     EXPECT_EQ(loaded.settings, chosen);
     EXPECT_EQ(loaded.error, "");
     // Replaced whole, with no temporary file left beside it.
-    ASSERT_EQ(save_settings(path, Settings{}), std::nullopt);
+    ASSERT_TRUE(save_settings(path, Settings{}).ok());
     EXPECT_EQ(load_settings(path).settings, Settings{});
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "config" / "zelmora"),
                             std::filesystem::directory_iterator{}),
@@ -115,15 +115,15 @@ TEST_F(SettingsFile, AnUnwritablePlaceGivesTheReasonAndKeepsTheOldFile) {
         {"a folder where the file should be", "taken"},
     };
     for (const auto& c : cases) {
-        const auto error = save_settings(c.path, Settings{Level::master, WHITE_STONE});
-        ASSERT_TRUE(error.has_value()) << c.name;
-        EXPECT_FALSE(error->empty()) << c.name;
+        const auto saved = save_settings(c.path, Settings{Level::master, WHITE_STONE});
+        ASSERT_FALSE(saved.ok()) << c.name;
+        EXPECT_FALSE(saved.error().empty()) << c.name;
     }
     EXPECT_EQ(read_file("plain"), "x");
     if (geteuid() != 0) {
         std::filesystem::create_directory("locked");
         std::filesystem::permissions("locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        EXPECT_TRUE(save_settings("locked/settings.ini", Settings{}).has_value());
+        EXPECT_FALSE(save_settings("locked/settings.ini", Settings{}).ok());
         std::filesystem::permissions("locked", std::filesystem::perms::owner_all);
     }
 }

@@ -1,90 +1,14 @@
 #include "ui/graphics.h"
 
 #include <SDL2_gfxPrimitives.h>
-#include <fontconfig/fontconfig.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <future>
-#include <map>
-#include <mutex>
 #include <ostream>
 #include <type_traits>
 
 #include "core/text_util.h"
-
-FontFile find_font_file(const std::string& family) {
-    FontFile found;
-    if (!FcInit()) {
-        return found;
-    }
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (pattern == nullptr) {
-        return found;
-    }
-    // Without the language the best match for an absent family is a Latin font, and every
-    // Chinese text would draw as boxes.
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    if (set != nullptr) {
-        for (int i = 0; i < set->nfont && found.path.empty(); ++i) {
-            FcPattern* font = set->fonts[i];
-            FcChar8* file = nullptr;
-            FcCharSet* charset = nullptr;
-            int index = 0;
-            if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
-                continue;
-            }
-            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
-                !FcCharSetHasChar(charset, 0x4E2D)) {
-                continue;
-            }
-            FcPatternGetInteger(font, FC_INDEX, 0, &index);
-            found.path = reinterpret_cast<const char*>(file);
-            found.index = index;
-        }
-        FcFontSetDestroy(set);
-    }
-    FcPatternDestroy(pattern);
-    return found;
-}
-
-namespace {
-
-// Fontconfig reads its whole configuration on first use, which takes tens of milliseconds;
-// the lookup runs beside the window system's start-up instead of after it.
-const std::shared_future<FontFile>& font_file_lookup() {
-    static const auto* lookup = new std::shared_future<FontFile>(
-        std::async(std::launch::async, [] { return find_font_file("simhei"); }).share());
-    return *lookup;
-}
-
-}  // namespace
-
-void start_font_lookup() {
-    font_file_lookup();
-}
-
-TTF_Font* system_font(int point_size) {
-    // Fonts live for the whole process: every screen and popup shares them.
-    static auto* fonts = new std::map<int, TTF_Font*>;
-    if (auto it = fonts->find(point_size); it != fonts->end()) {
-        return it->second;
-    }
-    const FontFile& file = font_file_lookup().get();
-    if (file.path.empty()) {
-        return nullptr;
-    }
-    TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), point_size, file.index);
-    if (font != nullptr) {
-        (*fonts)[point_size] = font;
-    }
-    return font;
-}
 
 namespace {
 
@@ -118,10 +42,6 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
 
 std::ostream& operator<<(std::ostream& out, const Fill& call) {
     return out << "Fill{" << Rgb{call.color} << "}";
-}
-
-std::ostream& operator<<(std::ostream& out, const FillRect& call) {
-    return out << "FillRect{" << call.rect << ", " << Rgb{call.color} << "}";
 }
 
 std::ostream& operator<<(std::ostream& out, const FillRounded& call) {
@@ -171,10 +91,6 @@ SDL_Rect area_of(const Rect& r) {
     return SDL_Rect{r.x, r.y, r.w, r.h};
 }
 
-SDL_Rect area_of(const draw::FillRect& c) {
-    return area_of(c.rect);
-}
-
 SDL_Rect area_of(const draw::FillRounded& c) {
     return area_of(c.rect);
 }
@@ -214,11 +130,6 @@ Uint32 Canvas::map(Color color) const {
 
 void Canvas::paint(const draw::Fill& call) {
     SDL_FillRect(target_, nullptr, map(call.color));
-}
-
-void Canvas::paint(const draw::FillRect& call) {
-    const SDL_Rect r = area_of(call);
-    SDL_FillRect(target_, &r, map(call.color));
 }
 
 void Canvas::paint(const draw::HLine& call) {
@@ -415,10 +326,6 @@ void Canvas::fill(Color color) {
     frame_.emplace_back(draw::Fill{color});
 }
 
-void Canvas::fill_rect(const Rect& rect, Color color) {
-    frame_.emplace_back(draw::FillRect{rect, color});
-}
-
 void Canvas::fill_rounded(const Rect& rect, int radius, Color color) {
     frame_.emplace_back(draw::FillRounded{rect, radius, color});
 }
@@ -569,19 +476,4 @@ bool Canvas::end_frame() {
     painted_ = 0;
     invalidated_ = false;
     return !changed_areas_.empty();
-}
-
-Color read_pixel(SDL_Surface* surface, int x, int y) {
-    Color color;
-    if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
-        return color;
-    }
-    SDL_LockSurface(surface);
-    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-    Uint32 pixel = 0;
-    const int bpp = surface->format->BytesPerPixel;
-    SDL_memcpy(&pixel, row + x * bpp, static_cast<size_t>(bpp));
-    SDL_UnlockSurface(surface);
-    SDL_GetRGB(pixel, surface->format, &color.r, &color.g, &color.b);
-    return color;
 }

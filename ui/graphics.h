@@ -34,22 +34,6 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-struct FontFile {
-    std::string path;
-    int index = 0;
-};
-
-// Finds the file of the system font `family` through fontconfig, asking for Chinese coverage so
-// that a machine without that family still gets a CJK font. Empty path when nothing is found.
-FontFile find_font_file(const std::string& family);
-
-// Starts finding the "simhei" font file in the background; system_font waits for it.
-void start_font_lookup();
-
-// The "simhei" font at one point size. Opened once per size for the whole process and shared;
-// returns nullptr when no font file can be opened.
-TTF_Font* system_font(int point_size);
-
 // The drawing calls a frame is made of, as plain data: two frames compare with ==, a failing
 // test prints them, and the canvas paints each with one std::visit.
 namespace draw {
@@ -57,12 +41,6 @@ namespace draw {
 struct Fill {
     Color color;
     friend bool operator==(const Fill&, const Fill&) = default;
-};
-
-struct FillRect {
-    Rect rect;
-    Color color;
-    friend bool operator==(const FillRect&, const FillRect&) = default;
 };
 
 struct FillRounded {
@@ -133,10 +111,9 @@ struct Text {
     friend bool operator==(const Text&, const Text&) = default;
 };
 
-using Call = std::variant<Fill, FillRect, FillRounded, Outline, HLine, VLine, Disc, Circle, Image, Text>;
+using Call = std::variant<Fill, FillRounded, Outline, HLine, VLine, Disc, Circle, Image, Text>;
 
 std::ostream& operator<<(std::ostream& out, const Fill& call);
-std::ostream& operator<<(std::ostream& out, const FillRect& call);
 std::ostream& operator<<(std::ostream& out, const FillRounded& call);
 std::ostream& operator<<(std::ostream& out, const Outline& call);
 std::ostream& operator<<(std::ostream& out, const HLine& call);
@@ -176,7 +153,6 @@ public:
     const std::vector<SDL_Rect>& changed_areas() const { return changed_areas_; }
 
     void fill(Color color);
-    void fill_rect(const Rect& rect, Color color);
     void fill_rounded(const Rect& rect, int radius, Color color);
     // An outline `thickness` pixels wide drawn inside `rect`; radius 0 gives square corners.
     void outline(const Rect& rect, int thickness, int radius, Color color);
@@ -201,7 +177,6 @@ private:
     void add_changed_area(const SDL_Rect& area);
     SDL_Rect bounds(const DrawCall& call);
     void paint(const draw::Fill& call);
-    void paint(const draw::FillRect& call);
     void paint(const draw::FillRounded& call);
     void paint(const draw::Outline& call);
     void paint(const draw::HLine& call);
@@ -232,6 +207,3 @@ private:
     // Filled by end_frame(); kept between frames for its capacity.
     std::vector<SDL_Rect> changed_areas_;
 };
-
-// Reads one pixel of a surface as (r, g, b); for tests and screenshots.
-Color read_pixel(SDL_Surface* surface, int x, int y);

@@ -14,6 +14,12 @@ namespace {
 // The rows of found rooms stand under "返回菜单" (which ends at y = 544), 48 pixels apart.
 constexpr Rect FIRST_ROOM_ROW{140, 560, 440, 40};
 constexpr int ROOM_ROW_STEP = 48;
+// The page controls stand in the free columns beside the rows, and only while more rooms are
+// found than one page holds.
+constexpr Rect PREV_PAGE{30, 560, 90, 40};
+constexpr Rect NEXT_PAGE{600, 560, 90, 40};
+constexpr int PAGE_LABEL_X = 40;
+constexpr int PAGE_LABEL_Y = 612;
 // Shown in place of the rows when rooms cannot be listed (no Avahi daemon, no system bus).
 constexpr const char* NO_ROOM_LISTING_TEXT = "无法搜索局域网房间，请手动输入IP";
 
@@ -28,10 +34,10 @@ struct BrowsingGuard {
 std::vector<Button> GobangGame::room_rows() const {
     std::vector<Button> rows;
     const auto& rooms = room_list.rooms();
-    const std::size_t shown = std::min(rooms.size(), MAX_LISTED_ROOMS);
-    for (std::size_t i = 0; i < shown; ++i) {
+    const std::size_t first = room_page * MAX_LISTED_ROOMS;
+    for (std::size_t i = first; i < rooms.size() && i < first + MAX_LISTED_ROOMS; ++i) {
         Rect rect = FIRST_ROOM_ROW;
-        rect.y += ROOM_ROW_STEP * static_cast<int>(i);
+        rect.y += ROOM_ROW_STEP * static_cast<int>(i - first);
         rows.emplace_back(rect, room_label(rooms[i]), small_font);
     }
     return rows;
@@ -43,20 +49,29 @@ std::optional<int> GobangGame::show_connect_popup() {
     InputBox name_box(Rect{200, 360, 320, 36}, font, "输入你的昵称");
     const Button confirm_btn(Rect{260, 440, 180, 44}, "连接", big_font, BLACK, GREEN);
     const Button back_btn(Rect{260, 500, 180, 44}, "返回菜单", font);
+    const Button prev_page_btn(PREV_PAGE, "上一页", small_font);
+    const Button next_page_btn(NEXT_PAGE, "下一页", small_font);
 
     room_list.clear();
+    room_page = 0;
     room_browser_.start();
     const BrowsingGuard stop_on_leaving{room_browser_};
 
     // The rows drawn in a frame are the ones its clicks are tested against.
     std::vector<Button> rows;
+    std::size_t pages = 1;
+    std::size_t first_row = 0;
     std::optional<std::optional<int>> outcome;  // set when the dialog ends
     FrameSteps dialog_frame;
     dialog_frame.draw = [&] {
         for (const DiscoveryEvent& event : room_browser_.take_events()) {
             room_list.apply(event);
         }
+        // Rooms that left may leave the page empty: the last page with rooms is shown instead.
+        pages = room_page_count(room_list.rooms().size());
+        room_page = std::min(room_page, pages - 1);
         rows = room_rows();
+        first_row = room_page * MAX_LISTED_ROOMS;
         draw_background();
         draw_centered_text(big_font, "加入局域网房间", 160, BLACK);
         screen->text(small_font, "IP地址", 80, 242, BLACK);
@@ -72,6 +87,12 @@ std::optional<int> GobangGame::show_connect_popup() {
         }
         for (const Button& row : rows) {
             row.draw(*screen);
+        }
+        if (pages > 1) {
+            prev_page_btn.draw(*screen);
+            next_page_btn.draw(*screen);
+            screen->text(small_font, std::to_string(room_page + 1) + "/" + std::to_string(pages), PAGE_LABEL_X,
+                         PAGE_LABEL_Y, BLACK);
         }
     };
     dialog_frame.handle = [&](const SDL_Event& event) {
@@ -90,9 +111,17 @@ std::optional<int> GobangGame::show_connect_popup() {
             return true;
         }
         const auto row = std::find_if(rows.begin(), rows.end(), [&](const Button& r) { return r.is_click(event); });
+        if (pages > 1 && prev_page_btn.is_click(event)) {
+            room_page = room_page > 0 ? room_page - 1 : 0;
+            return false;
+        }
+        if (pages > 1 && next_page_btn.is_click(event)) {
+            room_page = std::min(room_page + 1, pages - 1);
+            return false;
+        }
         if (row != rows.end()) {
             // As if typed: the player still presses "连接", with the nickname of the box.
-            const RoomEntry& room = room_list.rooms()[static_cast<std::size_t>(row - rows.begin())];
+            const RoomEntry& room = room_list.rooms()[first_row + static_cast<std::size_t>(row - rows.begin())];
             ip_box.text = room.address;
             port_box.text = std::to_string(room.port);
             return false;

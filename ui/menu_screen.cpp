@@ -6,6 +6,7 @@
 
 #include "core/event_log.h"
 #include "core/gobang_game.h"
+#include "ui/font_lookup.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ void GobangGame::draw_menu(const std::vector<Button>& buttons) {
     }
 }
 
-void GobangGame::show_room_failure(const std::vector<Button>& buttons) {
-    open_popup("创建房间失败", room_failure_text(net->start_error()));
+void GobangGame::show_room_failure(const std::vector<Button>& buttons, const std::string& error) {
+    open_popup("创建房间失败", room_failure_text(error));
     FrameSteps failure_frame;
     failure_frame.draw = [this, &buttons] { draw_menu(buttons); };
     failure_frame.popup_before_hook = true;
@@ -134,9 +135,8 @@ bool GobangGame::run_menu_action(MenuAction action, const std::vector<Button>& b
             return true;
         case MenuAction::host:
             mode = MODE_NET_HOST;
-            net->start_host(PORT);
-            if (!net->is_running()) {
-                show_room_failure(buttons);
+            if (const auto opened = net->start_host(PORT); !opened) {
+                show_room_failure(buttons, opened.error());
                 return false;
             }
             in_wait_room = true;

@@ -18,7 +18,8 @@ struct AnnouncementGuard {
 void GobangGame::draw_host_wait_room() {
     draw_background();
     draw_centered_text(big_font, "等待对手连接", 120, BLACK);
-    draw_centered_text(font, "你的房间IP：" + net->local_ip + ":" + std::to_string(PORT), 180, RED);
+    // The port the room really listens on, the one it is announced with.
+    draw_centered_text(font, "你的房间IP：" + net->local_ip + ":" + std::to_string(net->listening_port()), 180, RED);
     screen->text(small_font, "修改你的昵称：", 200, 320, BLACK);
     // The box always shows the last accepted name, so the nickname can never be emptied.
     wait_name_box->text = my_name;

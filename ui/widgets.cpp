@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/text_util.h"
+#include "ui/font_lookup.h"
 
 SDL_Point pointer_position() {
     SDL_Point p{-1, -1};

@@ -314,6 +314,49 @@ TEST_F(RoomsBedTest, TheRowsFollowTheRoomsAsTheyComeAndGoAndShowAtMostFour) {
     }
 }
 
+TEST_F(RoomsBedTest, MoreThanFourAnnouncedRoomsArePagedAndARoomOnTheLastPageCanBeJoined) {
+    clear_log();
+    const auto room = LoopbackListener::open();
+    constexpr int ROOMS = 6;
+    std::vector<std::unique_ptr<bed::Child>> publishers;
+    const auto name_of = [](int i) { return "翻页房间" + std::to_string(i + 1); };
+    // The last room found is the one that really listens.
+    const auto port_of = [&](int i) { return i == ROOMS - 1 ? room.port() : 9101 + i; };
+    const Rect next_page{600, 560, 90, 40};
+    const auto rows_drawn = [](GobangGame& g) {
+        int drawn = 0;
+        while (drawn < 4 && pixel(g, row_probe_x(drawn), row_probe_y(drawn)) == BUTTON_FILL) {
+            ++drawn;
+        }
+        return drawn;
+    };
+    const bool joined = run_dialog({
+        [&](GobangGame&, ScreenId) {
+            for (int i = 0; i < ROOMS; ++i) {
+                publishers.push_back(bed::publish(name_of(i), port_of(i)));
+                ASSERT_TRUE(wait_until([&] { return log_has(found_line(name_of(i), port_of(i))); }, NETWORK_DEADLINE));
+            }
+        },
+        [&](GobangGame& g, ScreenId) {
+            ASSERT_EQ(g.room_list.rooms().size(), static_cast<size_t>(ROOMS));
+            EXPECT_EQ(rows_drawn(g), 4);
+            EXPECT_TRUE(area_has(g, next_page, BUTTON_FILL)) << "the page controls";
+            push_click(next_page.x + 10, next_page.y + 10);
+        },
+        [&](GobangGame& g, ScreenId) {
+            EXPECT_EQ(g.room_page, 1u);
+            EXPECT_EQ(rows_drawn(g), 2);
+            push_click(row_probe_x(1), row_probe_y(1));
+            type_into(NAME_Y, "翻页者");
+            push_connect();
+        },
+    });
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(chosen, MODE_NET_CLIENT);
+    const auto peer = expect_greeted_as(room, "翻页者");
+    EXPECT_TRUE(log_has(input_line("127.0.0.1", room.port(), "翻页者")));
+}
+
 TEST_F(RoomsBedTest, EveryWayOutOfTheDialogEndsTheListing) {
     const auto room = LoopbackListener::open();
     const int port = room.port();

@@ -1,18 +1,12 @@
-#include "core/save_file.h"
+#include "core/save_codec.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <csignal>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/file_io.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -179,8 +173,8 @@ TEST(EncodeSave, RoundTripsThroughDecode) {
     };
     for (const auto& c : cases) {
         const auto decoded = decode_save(encode_save(c.data));
-        ASSERT_TRUE(std::holds_alternative<SaveData>(decoded)) << c.name << ": " << std::get<std::string>(decoded);
-        EXPECT_EQ(std::get<SaveData>(decoded), c.data) << c.name;
+        ASSERT_TRUE(decoded.ok()) << c.name << ": " << decoded.error();
+        EXPECT_EQ(decoded.value(), c.data) << c.name;
     }
 }
 
@@ -218,8 +212,8 @@ TEST(DecodeSave, AcceptsVariantsOfTheSameGame) {
     };
     for (const auto& c : cases) {
         const auto decoded = decode_save(c.text);
-        ASSERT_TRUE(std::holds_alternative<SaveData>(decoded)) << c.name << ": " << std::get<std::string>(decoded);
-        EXPECT_EQ(std::get<SaveData>(decoded), two_moves()) << c.name;
+        ASSERT_TRUE(decoded.ok()) << c.name << ": " << decoded.error();
+        EXPECT_EQ(decoded.value(), two_moves()) << c.name;
     }
 }
 
@@ -260,8 +254,8 @@ TEST(DecodeSave, RefusesHistoriesThatDoNotFitTheBoard) {
     };
     for (const auto& c : cases) {
         const auto decoded = decode_save(encode_save(c.data));
-        ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << c.name << " was accepted";
-        const std::string& error = std::get<std::string>(decoded);
+        ASSERT_FALSE(decoded.ok()) << c.name << " was accepted";
+        const std::string& error = decoded.error();
         EXPECT_NE(error.find(c.error_part), std::string::npos) << c.name << ": got \"" << error << "\"";
     }
 }
@@ -276,11 +270,11 @@ TEST(DecodeSave, TakesStonesWithoutRecordsAndAnySideToMove) {
 
     const auto decoded = decode_save(text);
 
-    ASSERT_TRUE(std::holds_alternative<SaveData>(decoded)) << std::get<std::string>(decoded);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
     SaveData expected = two_moves();
     expected.board[14][0] = BLACK_STONE;
     expected.current = WHITE_STONE;
-    EXPECT_EQ(std::get<SaveData>(decoded), expected);
+    EXPECT_EQ(decoded.value(), expected);
 }
 
 TEST(DecodeSave, RefusesDamagedFiles) {
@@ -373,8 +367,8 @@ TEST(DecodeSave, RefusesDamagedFiles) {
     };
     for (const auto& c : cases) {
         const auto decoded = decode_save(c.text);
-        ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << c.name << " was accepted";
-        const std::string& error = std::get<std::string>(decoded);
+        ASSERT_FALSE(decoded.ok()) << c.name << " was accepted";
+        const std::string& error = decoded.error();
         EXPECT_FALSE(error.empty()) << c.name;
         EXPECT_NE(error.find(c.error_part), std::string::npos) << c.name << ": got \"" << error << "\"";
     }
@@ -389,8 +383,8 @@ TEST(DecodeSave, AcceptsTheBoundaryValues) {
 
     const auto decoded = decode_save(text);
 
-    ASSERT_TRUE(std::holds_alternative<SaveData>(decoded)) << std::get<std::string>(decoded);
-    const SaveData& data = std::get<SaveData>(decoded);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    const SaveData& data = decoded.value();
     EXPECT_EQ(data.board[0][0], 2);
     EXPECT_EQ(data.board[14][14], 1);
     EXPECT_EQ(data.board[14][0], 1);
@@ -401,187 +395,19 @@ TEST(DecodeSave, AcceptsTheBoundaryValues) {
 
     // The largest step count there can be: every point recorded.
     const auto full = decode_save(encode_save(full_board()));
-    ASSERT_TRUE(std::holds_alternative<SaveData>(full)) << std::get<std::string>(full);
-    EXPECT_EQ(std::get<SaveData>(full).step, 225);
+    ASSERT_TRUE(full.ok()) << full.error();
+    EXPECT_EQ(full.value().step, 225);
 }
 
-// ---- Files ----
+// ---- The save file read and decoded ----
 
-// Every file and folder under `root` with its bytes, to show that a failure left no trace.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        // Lexically, so that a link is listed under its own name, not its target's.
-        const std::string name = entry.path().lexically_relative(root).string();
-        entries[name] = entry.is_directory() ? "<folder>" : read_file(entry.path());
-    }
-    return entries;
-}
-
-void write_plain(const fs::path& path, const std::string& bytes) {
+void write_plain(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class SaveFiles : public InTempDir {
-protected:
-    // Attempts the write and checks that it failed with `error_part` and changed nothing on disk.
-    void expect_refused_without_trace(const std::string& path, const std::string& error_part) {
-        const auto before = snapshot(dir);
-        const auto error = write_file_replacing(path, encode_save(two_moves()));
-        ASSERT_TRUE(error.has_value()) << path << " was written";
-        EXPECT_NE(error->find(error_part), std::string::npos) << "got \"" << *error << "\"";
-        EXPECT_EQ(snapshot(dir), before);
-    }
-};
+using SaveFiles = InTempDir;
 
-TEST_F(SaveFiles, WriteCreatesTheFileAndNothingElse) {
-    ASSERT_EQ(write_file_replacing("save.dat", encode_save(two_moves())), std::nullopt);
-
-    EXPECT_EQ(snapshot(dir), (std::map<std::string, std::string>{{"save.dat", TWO_MOVES_FILE}}));
-}
-
-TEST_F(SaveFiles, WriteReplacesLongerContentsWhole) {
-    write_plain("save.dat", std::string(5000, 'x'));
-
-    ASSERT_EQ(write_file_replacing("save.dat", "abc"), std::nullopt);
-    EXPECT_EQ(snapshot(dir), (std::map<std::string, std::string>{{"save.dat", "abc"}}));
-
-    ASSERT_EQ(write_file_replacing("save.dat", ""), std::nullopt);
-    EXPECT_EQ(snapshot(dir), (std::map<std::string, std::string>{{"save.dat", ""}}));
-}
-
-TEST_F(SaveFiles, NewFileGetsTheUsualPermissions) {
-    const mode_t previous = ::umask(022);
-    const auto error = write_file_replacing("save.dat", "abc");
-    ::umask(previous);
-
-    ASSERT_EQ(error, std::nullopt);
-    struct stat info {};
-    ASSERT_EQ(::stat("save.dat", &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
-}
-
-TEST_F(SaveFiles, WriteFailsWhenTheParentIsAFile) {
-    write_plain("plain", "keep");
-
-    expect_refused_without_trace("plain/save.dat", "Not a directory");
-}
-
-TEST_F(SaveFiles, WriteFailsOverANonEmptyFolderAndRemovesItsTemporaryFile) {
-    // The temporary file gets written here; only the rename fails.
-    fs::create_directory("save.dat");
-    write_plain("save.dat/inside", "keep");
-
-    expect_refused_without_trace("save.dat", "directory");
-}
-
-TEST_F(SaveFiles, WriteThatRunsOutOfSpaceKeepsTheOldFile) {
-    write_plain("save.dat", encode_save(SaveData{}));
-    // A file size limit makes write() fail part way, as a full disk would, even for root.
-    rlimit previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit small = previous;
-    small.rlim_cur = 100;
-    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    const auto before = snapshot(dir);
-    const auto error = write_file_replacing("save.dat", encode_save(two_moves()));
-    const auto after = snapshot(dir);
-
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previous_handler);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("File too large"), std::string::npos) << "got \"" << *error << "\"";
-    EXPECT_EQ(after, before);
-}
-
-TEST_F(SaveFiles, WriteIntoAReadOnlyFolderKeepsTheOldFile) {
-    fs::create_directory("locked");
-    write_plain("locked/save.dat", "old");
-    fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access("locked", W_OK) == 0) {
-        fs::permissions("locked", fs::perms::owner_all);
-        GTEST_SKIP() << "running with privileges that ignore folder permissions";
-    }
-
-    expect_refused_without_trace("locked/save.dat", "Permission denied");
-    fs::permissions("locked", fs::perms::owner_all);
-}
-
-TEST_F(SaveFiles, WriteRemovesTemporaryFilesThatAKilledWriteLeftBehind) {
-    fs::create_directory("sub");
-    // A folder and a link with a temporary file's name are not files a save left behind.
-    fs::create_directory("save.dat.tmp-dir000");
-    write_plain("other", "target");
-    fs::create_symlink("other", "save.dat.tmp-link00");
-    const std::vector<std::string> kept_files{
-        "save.dat.tmp-toolong", "save.dat.tmp-abc12",     "save.dat.tmp-ABCDEF",  "save.dat.tmp-abc_12",
-        "save.dat.bak",         "other.tmp-abcdef",       "xsave.dat.tmp-abcdef", "save.dat.tmp-",
-        "sub/other.tmp-abcdef", "save.dat.tmp-dir000/in",
-    };
-    for (const auto& name : kept_files) {
-        write_plain(name, "x");
-    }
-    write_plain("save.dat.tmp-a1b2c3", "left by a killed save");
-    write_plain("sub/save.dat.tmp-zzzzzz", "left by a killed save in sub");
-
-    // A save into sub/ clears sub/ only.
-    ASSERT_EQ(write_file_replacing("sub/save.dat", "new"), std::nullopt);
-    EXPECT_FALSE(fs::exists("sub/save.dat.tmp-zzzzzz"));
-    EXPECT_TRUE(fs::exists("save.dat.tmp-a1b2c3"));
-
-    ASSERT_EQ(write_file_replacing("save.dat", "new"), std::nullopt);
-    std::map<std::string, std::string> expected{
-        {"save.dat", "new"},
-        {"sub/save.dat", "new"},
-        {"other", "target"},
-        {"sub", "<folder>"},
-        {"save.dat.tmp-dir000", "<folder>"},
-        {"save.dat.tmp-link00", "target"},
-    };
-    for (const auto& name : kept_files) {
-        expected[name] = "x";
-    }
-    EXPECT_EQ(snapshot(dir), expected);
-    EXPECT_TRUE(fs::is_symlink("save.dat.tmp-link00"));
-}
-
-TEST_F(SaveFiles, ReadGivesEveryByte) {
-    // Longer than one read, with NUL, CR LF and bytes above 0x7F, none of them translated.
-    std::string bytes;
-    for (int i = 0; i < 200000; ++i) {
-        bytes += static_cast<char>(i * 31 % 256);
-    }
-    bytes += "\r\n\0\xFF"s;
-    write_plain("save.dat", bytes);
-
-    std::string contents;
-    ASSERT_EQ(read_whole_file("save.dat", contents), std::nullopt);
-    EXPECT_EQ(contents, bytes);
-}
-
-TEST_F(SaveFiles, ReadFailuresLeaveTheContentsAlone) {
-    fs::create_directory("folder.dat");
-    write_plain("plain", "x");
-    const struct {
-        const char* path;
-        const char* error_part;
-    } cases[] = {
-        {"missing.dat", "No such file"},
-        {"folder.dat", "不是普通文件(是文件夹)"},
-        {"plain/save.dat", "Not a directory"},
-    };
-    for (const auto& c : cases) {
-        std::string contents = "unchanged";
-        const auto error = read_whole_file(c.path, contents);
-        ASSERT_TRUE(error.has_value()) << c.path;
-        EXPECT_NE(error->find(c.error_part), std::string::npos) << c.path << ": got \"" << *error << "\"";
-        EXPECT_EQ(contents, "unchanged") << c.path;
-    }
-}
-
-TEST_F(SaveFiles, ReadStopsAtTheSizeLimit) {
+TEST_F(SaveFiles, LoadStopsAtTheSizeLimit) {
     // A save padded with blank space is still the same game, so only the size decides here.
     const auto padded = [](std::size_t size) {
         std::string text = TWO_MOVES_FILE;
@@ -592,32 +418,11 @@ TEST_F(SaveFiles, ReadStopsAtTheSizeLimit) {
     write_plain("over-limit.dat", padded(MAX_SAVE_FILE_BYTES + 1));
 
     const auto at_limit = load_save_file("at-limit.dat");
-    ASSERT_TRUE(std::holds_alternative<SaveData>(at_limit)) << std::get<std::string>(at_limit);
-    EXPECT_EQ(std::get<SaveData>(at_limit), two_moves());
+    ASSERT_TRUE(at_limit.ok()) << at_limit.error();
+    EXPECT_EQ(at_limit.value(), two_moves());
     const auto over_limit = load_save_file("over-limit.dat");
-    ASSERT_TRUE(std::holds_alternative<std::string>(over_limit));
-    EXPECT_EQ(std::get<std::string>(over_limit), "文件超过1 MiB");
-
-    // Files under /proc report a size of 0 and then give more: the read itself must stop.
-    std::string contents = "unchanged";
-    const auto error = read_whole_file("/proc/self/maps", contents, 16);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(*error, "文件超过16字节");
-    EXPECT_EQ(contents, "unchanged");
-}
-
-TEST_F(SaveFiles, ReadFailsOnAnUnreadableFile) {
-    write_plain("save.dat", "secret");
-    fs::permissions("save.dat", fs::perms::none);
-    if (::access("save.dat", R_OK) == 0) {
-        GTEST_SKIP() << "running with privileges that ignore file permissions";
-    }
-
-    std::string contents;
-    const auto error = read_whole_file("save.dat", contents);
-
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("Permission denied"), std::string::npos) << *error;
+    ASSERT_FALSE(over_limit.ok());
+    EXPECT_EQ(over_limit.error(), "文件超过1 MiB");
 }
 
 TEST_F(SaveFiles, SavedGameReadsBackAsTheSameGame) {
@@ -627,13 +432,11 @@ TEST_F(SaveFiles, SavedGameReadsBackAsTheSameGame) {
     data.board[14][0] = BLACK_STONE;
     data.step = 3;
 
-    ASSERT_EQ(write_file_replacing("save.dat", encode_save(data)), std::nullopt);
-    std::string contents;
-    ASSERT_EQ(read_whole_file("save.dat", contents), std::nullopt);
-    const auto decoded = decode_save(contents);
+    ASSERT_TRUE(write_file_replacing("save.dat", encode_save(data)).ok());
+    const auto loaded = load_save_file("save.dat");
 
-    ASSERT_TRUE(std::holds_alternative<SaveData>(decoded)) << std::get<std::string>(decoded);
-    EXPECT_EQ(std::get<SaveData>(decoded), data);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(loaded.value(), data);
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "net/worker.h"
+
+#include <pthread.h>
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "core/quit_signal.h"
+
+namespace {
+
+Result<void> start_thread(const char* name, std::function<void()> body, std::shared_ptr<std::atomic<int>> live) {
+    if (live) {
+        (*live)++;
+    }
+    try {
+        // The new thread inherits the blocked mask.
+        const QuitSignalsBlocked blocked;
+        std::thread([name, body = std::move(body), live]() mutable {
+            pthread_setname_np(pthread_self(), name);
+            {
+                // Destroyed here, before the count goes down, with whatever it captured.
+                auto run = std::move(body);
+                run();
+            }
+            if (live) {
+                (*live)--;
+            }
+        }).detach();
+    } catch (const std::system_error& e) {
+        if (live) {
+            (*live)--;
+        }
+        return Failure{e.what()};
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<void> start_worker(const char* name, std::function<void()> body) {
+    return start_thread(name, std::move(body), nullptr);
+}
+
+std::uint64_t WorkerRuns::begin_run_locked() {
+    end_run_locked();
+    running_ = true;
+    return generation_;
+}
+
+void WorkerRuns::end_run_locked() {
+    running_ = false;
+    ++generation_;
+}
+
+std::uint64_t WorkerRuns::begin_run() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return begin_run_locked();
+}
+
+void WorkerRuns::end_run() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    end_run_locked();
+}
+
+bool WorkerRuns::is_current(std::uint64_t run) const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return is_current_locked(run);
+}
+
+bool WorkerRuns::running() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return running_;
+}
+
+Result<void> WorkerRuns::start(const char* name, std::function<void()> body) {
+    return start_thread(name, std::move(body), live_);
+}
