@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "ai/search_opponent.h"
-#include "core/save_file.h"
+#include "core/save_codec.h"
 #include "tests/fake_opponent.h"
 #include "tests/game_driver.h"
 #include "tests/screen_test_support.h"
