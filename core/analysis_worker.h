@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "ai/engine.h"
+#include "core/rules.h"
+
+// Thinking about one position on a thread of its own, for the review board's 分析: the frame
+// loop starts it and polls for the answer once a frame, and never waits for it. Plain C++.
+
+struct PositionAnalysis {
+    std::optional<EngineMove> best;  // the move for the side to move
+    // A forced win for the side to move: both sides' moves, the winner's first; empty if none.
+    std::vector<EngineMove> win;
+    // The other side's victory by continuous fours, were it its turn; empty if none.
+    std::vector<EngineMove> threat;
+    friend bool operator==(const PositionAnalysis&, const PositionAnalysis&) = default;
+};
+
+// Thinks about `board` with `side` to move; returns soon once `stop` is set.
+using Analyzer = std::function<PositionAnalysis(const Board& board, int side, const std::atomic<bool>& stop)>;
+
+// Runs one analysis at a time on its own thread. Starting another, or cancel(), stops the one
+// running and makes sure its answer is never given out: take() gives only the answer to the
+// latest start(), once.
+class AnalysisWorker {
+public:
+    explicit AnalysisWorker(Analyzer analyzer);
+    // Stops what runs and waits for the thread, which the analyzer's stop check keeps short.
+    ~AnalysisWorker();
+    AnalysisWorker(const AnalysisWorker&) = delete;
+    AnalysisWorker& operator=(const AnalysisWorker&) = delete;
+
+    void start(const Board& board, int side);
+    void cancel();
+    // True from start() until its answer has been taken or it was cancelled.
+    bool busy() const;
+    std::optional<PositionAnalysis> take();
+
+private:
+    struct Job {
+        Board board{};
+        int side = BLACK_STONE;
+        unsigned generation = 0;
+        std::shared_ptr<std::atomic<bool>> stop;
+    };
+    void _think_loop();
+
+    Analyzer analyzer_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<Job> pending_;
+    std::shared_ptr<std::atomic<bool>> running_stop_;
+    unsigned generation_ = 0;  // of the latest start() or cancel()
+    bool waiting_ = false;     // an answer to the latest start() is still to come
+    std::optional<PositionAnalysis> answer_;
+    bool quit_ = false;
+    std::thread thread_;
+};
