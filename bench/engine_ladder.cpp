@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // Self-play ladder: each search level against the level below it, and 高级 against the one-move
 // evaluator, from a fixed list of balanced openings near the centre, each played with both
 // colours. Prints every game and the scores. Usage: engine_ladder [games per pair] [pair...]

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Measures the real program hosting a room while a peer floods it at loopback speed and never
 # reads (bench/flood_peer), under a private Xvfb. For each run, in a fresh working folder:
 #   frames        p99 and worst frame over the flood, from the preloaded frame probe

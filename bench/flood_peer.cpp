@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // A hostile opponent for the flood benchmark: connects to a room on 127.0.0.1 and sends valid
 // and invalid lines as fast as the socket takes them, never reading a byte of what comes back.
 // Every 200 ms a nickname line of 60 KiB goes out between two batches of short lines. Sends

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 """The timed part of bench/flood_bench.sh, run once per flood, and its closing table.
 
   flood_timing.py run KEY=VALUE...   floods a hosting copy and prints one line of KEY=VALUE results

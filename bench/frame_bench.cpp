@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // One board-screen frame with 100 stones, drawn and presented under SDL's dummy video driver,
 // and one frame's drain of a flooding peer's lines.
 #include <benchmark/benchmark.h>

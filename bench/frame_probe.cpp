@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // Frame timestamps from the real program, without touching its code: preload this library and
 // it appends one CLOCK_MONOTONIC time in nanoseconds, one per line, to the file named by
 // FRAME_PROBE_OUT each time SDL_PollEvent returns 0 on the main thread. Every screen loop takes

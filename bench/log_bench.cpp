@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The cost of one log line: escaping the message alone, and the whole write_log (escape,
 // append to a regular game_log.txt, echo). Standard output goes to /dev/null while measured.
 #include <benchmark/benchmark.h>

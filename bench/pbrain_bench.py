@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 """Figures of pbrain-zelmora as a tournament manager sees them, over pipes.
 
   pbrain_bench.py PATH-TO-pbrain-zelmora [RUNS]

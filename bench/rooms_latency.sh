@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # How long a room takes to reach the other copy's join dialog: from the host's "服务端启动" line
 # (the room has opened) to the pixels of the room's row in the dialog, which is already open.
 # Two copies of the real program under Xvfb, inside the private bed of tests/avahi/avahi_bed.sh

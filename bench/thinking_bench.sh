@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # What the player sees while the computer thinks at 大师, in the real program under Xvfb; every
 # figure is the median over the runs:
 #   worst frame   the longest gap between two frames while the engine thinks (target <= 20 ms)

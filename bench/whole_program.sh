@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Measures the real program under Xvfb; every figure is the median of several runs:
 #   first frame   from the fork of the process to the menu's pixels in its window
 #   idle CPU      % of one core over a quiet stretch on the menu, the waiting room, the board

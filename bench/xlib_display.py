@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 """Window pixels and clicks straight through Xlib and XTEST, for the benchmarks that time the real
 program: xdotool or import would start a process and encode a picture for each look, which costs
 more than the figures measured. Used by flood_timing.py, whole_program.sh and rooms_latency.sh.

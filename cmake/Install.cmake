@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # The installed game and its Debian package. The command lies in games/ and its data in
 # share/games/zelmora/, where Debian keeps games: at run time the command finds its data as
 # ../share/games/zelmora from its own folder, so these two destinations move with any prefix.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The board screen: the grid, the stones, the tip and winner lines, the players and the clock,
 // and the control row. It ends with "返回菜单", which closes the network, or with the game.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The drain of the network queue, run first in each frame of the board and the waiting room: what
 // the connection's events and the peer's lines do to the game.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 #include "core/rules.h"
 
 int run_length(const Board& board, int x, int y, int dx, int dy, int color) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // However a stream is cut into reads, the framer must give the same lines, errors and break
 // as when the whole stream arrives at once: nothing lost, nothing reordered.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // Whatever bytes sit in save.dat, the decoder either refuses them or gives a game that the
 // encoder writes and the decoder reads back as the very same game, in the very same bytes.
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 #include "net/line_framer.h"
 
 #include "core/text_util.h"

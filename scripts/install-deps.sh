@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Installs the Debian packages the game needs: by default what building and playing need; with
 # --test also what the test suite, the benchmarks, the package checks and the asset script add.
 # Does nothing when all of them are already present; uses sudo only when not root.

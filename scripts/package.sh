@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Builds the Debian package build/zelmora_<version>_<arch>.deb with CPack: the game as the command
 # zelmora, its engine for tournament managers as pbrain-zelmora, its picture and music, desktop
 # entry, icon, metainfo, manual pages and copyright. Copy it to another machine and install it

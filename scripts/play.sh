@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Installs what is missing for building and playing (no test tools), builds the game without its
 # tests and benchmarks, and starts it from the repository's root, where it finds pic/ and music/
 # and writes game_log.txt and save.dat.

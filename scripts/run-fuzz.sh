@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Builds the libFuzzer targets (the line framer and the save-file decoder) and runs each for
 # FUZZ_SECONDS (default 45), one after the other, so the whole run stays bounded.
 # Usage: scripts/run-fuzz.sh [extra libFuzzer options, given to both targets]

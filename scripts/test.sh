@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Installs what is missing (the test set too), builds, and runs the whole suite headless: the
 # plain build (unit, network and end-to-end tests), the Debian package (built, checked without
 # installing it, and its unpacked game played under Xvfb), the same suite under AddressSanitizer

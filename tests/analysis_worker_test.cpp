@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The worker behind 分析: it thinks on its own thread, gives out only the answer to the latest
 // question, and stops what it was doing when asked again or cancelled.
 #include <gtest/gtest.h>

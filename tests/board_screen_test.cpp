@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The board screen's frame loop, driven frame by frame through the game's per-frame hook.
 #include <gtest/gtest.h>
 

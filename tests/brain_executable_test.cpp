@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The real pbrain-zelmora with the real engine, driven over pipes as a tournament manager drives
 // it. Waits poll for an answer with a generous bound; no test depends on how fast a move comes.
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The brain protocol that tournament managers speak: lines in, answers out, the position kept,
 // with a fake thinker in place of the search engine. The runner's tests hold the fake inside a
 // think to show what happens to commands that arrive meanwhile.

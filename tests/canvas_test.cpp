@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The canvas's frame skip, as the game uses it: a frame is painted only when its calls differ
 // from the last frame's, and reading the surface mid-frame (the tests' frame hook) shows exactly
 // the calls recorded so far. Painted pictures are checked against a fresh canvas's rendering of

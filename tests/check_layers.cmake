@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Fails when a file of the model includes SDL, a widget or screen header (ui/), or the
 # application (core/gobang_game.h). FILES: the model's files, relative to the working folder.
 set(forbidden "#[ \t]*include[ \t]*[<\"](SDL|ui/|core/gobang_game\\.h)")

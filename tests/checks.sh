@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # shellcheck shell=bash
 # The tally of a test script made of many named checks: `ok NAME` and `fail NAME` count and
 # print one line each; `checks_summary` prints the totals and fails when any check failed.

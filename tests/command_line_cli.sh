@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # The real program's command line and where it keeps its files, without a display.
 # Usage: command_line_cli.sh <path-to-gobang> <build-dir> <source-dir>
 #

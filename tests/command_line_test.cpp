@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The command line and where an installed game keeps its files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

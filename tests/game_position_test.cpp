@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The position and its rules as a plain type: placing, refusing, winning, taking back, restoring,
 // the draw, and the version that tells a stale answer from a current one. No window.
 #include "core/game_position.h"

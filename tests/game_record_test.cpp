@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // Game records: the .psq text, reading it back (Piskvork's own variants included), the files
 // that must be refused, and how a recorded game stands move by move.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The game object's rules, undo, save file and computer turn, without running a screen loop.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

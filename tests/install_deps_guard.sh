@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # The install guard of scripts/install-deps.sh, with stand-ins for apt-get, dpkg-query, pgrep,
 # systemctl and sudo on the PATH, so nothing is installed and no real policy file or service is
 # touched, as root or not: while apt-get runs, a policy that forbids starting services is in

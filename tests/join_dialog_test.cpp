@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The join dialog's loop, driven frame by frame, against raw loopback sockets on free ports: what
 // it reads from its boxes, its message boxes, and how it connects or is left. The case of the
 // room's fixed port lives in screens_port_test.cpp.

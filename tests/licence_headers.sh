@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Every source file, script and CMake file of the repository names its licence near its top, so
 # that a file copied out of the tree still says under which terms it may be used.
 set -uo pipefail

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 #pragma once
 
 // The other side of a connection, played by hand on 127.0.0.1: a listener for the game to dial,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The main menu's loop, driven frame by frame: its choices, what it ignores, and leaving the
 // process from it. The host path opens the room's fixed port and lives in screens_port_test.cpp.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The board screen in the network modes, driven frame by frame through the real loop, with the
 // opponent played by hand over a loopback socket.
 #include <fcntl.h>

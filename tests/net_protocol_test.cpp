@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The match protocol as the UI thread's drain sees it: texts put on the queue, or lines sent by
 // a real peer over loopback, then one handle_network_msg and a look at the game.
 #include <dirent.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The lines one copy writes for the other, read back by the same protocol: every message both
 // ways, and the names that must not change what the other copy reads.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The game against the computer at its levels, driven through the real menu and board loops: the
 // worker thinking off the frame loop behind a fake opponent that answers when the test says,
 // stale answers, quitting while it thinks, the player holding white, the full-board draw, and

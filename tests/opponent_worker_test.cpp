@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The worker that asks an opponent off the frame loop, with a fake opponent that thinks until it
 // is released or stopped, so nothing here depends on how fast anything runs.
 #include "ai/opponent_worker.h"

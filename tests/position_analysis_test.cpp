@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // 分析's questions to the search engine on positions whose answer is known: a forced win by
 // continuous fours for the side to move, the same win as the other side's threat, and none.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // SIGTERM, SIGINT and SIGHUP end the game from every screen within a frame, open message box or
 // not, the way "退出游戏" does, with one log line naming the signal. The waiting room, which
 // holds the room's fixed port, is in screens_port_test.cpp.

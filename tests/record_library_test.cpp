@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The folder of records: names that carry the time and the opponent, writing that never
 // replaces a game, and the list, newest first, that reads a file only when its row is asked for.
 #include <gtest/gtest.h>

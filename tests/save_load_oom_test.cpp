@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // A load that runs out of memory must end as a refused file, not as an uncaught std::bad_alloc.
 // This program replaces the allocation functions so that an allocation can be made to fail on
 // purpose; that is why the test has a program of its own.

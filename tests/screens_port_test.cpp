@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // Screens that open or dial the room's fixed port PORT: the host path of the menu, the waiting
 // room, a room whose port is taken, and a join that falls back to PORT. ctest runs these tests one
 // at a time (RUN_SERIAL), and each is skipped when something else on the machine holds the port.

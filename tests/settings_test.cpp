@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The remembered choices of the game against the computer: the file's text both ways, and what
 // a missing, damaged or unwritable file does.
 #include "core/settings.h"

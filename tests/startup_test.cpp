@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // What start-up logs about the optional picture and music.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // Button, InputBox and Popup on their own: hit-testing, editing, focus and their look, drawn on the
 // game's window without a screen loop.
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Builds the game's own menu background (pic/bg.png), background music
 # (music/bg.mp3) and icon (data/icons/zelmora.svg and its 256-pixel rendering
 # data/icons/zelmora-256.png) from nothing but ImageMagick, sox, lame and rsvg-convert.

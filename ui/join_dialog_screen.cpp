@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The join dialog: address, port and nickname boxes, "连接" and "返回菜单", and under them the
 // rooms found on the LAN, a click on which fills the address and port. It ends once connected,
 // on Escape or "返回菜单", or with the game.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The main menu: the title and four buttons over the picture. It ends when a game is ready (against
 // the computer, as host once the room ended, as client once joined), or with the game.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The host's waiting room: the room's address, the nickname box and "返回菜单". It ends when a
 // network event (the opponent's arrival) ends the room, on "返回菜单", or with the game. While it
 // runs, the room is announced on the LAN under the nickname, so join dialogs list it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 #pragma once
 
 #include <SDL.h>

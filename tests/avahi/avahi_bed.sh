@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # A private test bed for LAN room discovery: a fresh network namespace whose only interface is
 # loopback (multicast on), a D-Bus bus of its own in a temp folder, and an avahi-daemon inside
 # the namespace that uses only that loopback. Nothing of it touches the machine's interfaces,

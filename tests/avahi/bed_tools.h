@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 #pragma once
 
 // The bed's own tools, run from a test: avahi-publish announcing a room as another program

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
 // The real waiting room and join dialog against a real avahi-daemon: the room on the network
 // while it is open, under the nickname, and off it on every way out; the dialog's rows following
 // the rooms on the network, and a click on one filling the boxes for "连接". These tests run only

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Plays a whole game against the search engine at 高级 under Xvfb, by clicking as a player would:
 # the level chosen on the menu (and remembered in the settings file), black's moves at the first
 # empty point nearest the centre, each answered by one log line of the engine and its stone on

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Two copies of the real program play each other over loopback under one Xvfb, as two players
 # would: A opens a room, B joins it with a typed address and a Chinese nickname, B (black) makes
 # five in a row while A (white) plays elsewhere, both logs tell the same game, then A leaves, B

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # shellcheck shell=bash disable=SC2034  # the names below are for the scripts that source this
 # Helpers shared by the end-to-end scripts and bench/whole_program.sh: a private Xvfb, copies of
 # the real program each in a fresh working folder, clicks and typing through xdotool, and polling

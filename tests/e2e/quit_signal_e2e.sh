@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # SIGTERM ends the real program the way "退出游戏" does, within a frame or two: on the board
 # with a message box open, and in an open room. Both end with exit status 0 and one log line
 # naming the signal. (That the signal's way out closes the room's port while the process still

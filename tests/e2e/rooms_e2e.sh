@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Two copies of the real program find each other with no address typed: B opens the join
 # dialog, A opens a room, and the room appears as a row in B's dialog; a second room, announced
 # by avahi-publish, appears under it. One click on A's row and 连接 join the game, which B (black)

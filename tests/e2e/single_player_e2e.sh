@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Plays the real program against the computer under Xvfb, as a player would: the menu, a few
 # moves and the computer's answers (in the log and on screen), undo, save, a move after the save
 # that loading takes back, the way back to the menu and "退出游戏" with exit status 0.

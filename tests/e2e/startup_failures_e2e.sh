@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Start-up without a display or without any usable font: a clear message on stderr and in the
 # log, exit status 1, and no crash.
 set -euo pipefail

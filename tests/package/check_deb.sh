@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # Checks the Debian package without installing it: its control fields, its file list and
 # permissions, the unpacked commands' versions and the engine's first answers, the desktop entry
 # (desktop-file-validate), the metainfo (appstreamcli validate --no-net), both manual pages and

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
 # The packaged game as a player meets it, without installing it on this machine: the .deb is
 # unpacked into a throwaway root, and its zelmora command is started from the PATH, in an
 # unrelated folder, with HOME and XDG_DATA_HOME in a temporary folder, under Xvfb. The menu shows
