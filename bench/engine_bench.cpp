@@ -12,22 +12,9 @@
 
 #include "ai/engine.h"
 #include "ai/levels.h"
+#include "tests/board_with.h"
 
 namespace {
-
-struct Stone {
-    int x;
-    int y;
-    int color;
-};
-
-Board board_with(const std::vector<Stone>& stones) {
-    Board board{};
-    for (const Stone& s : stones) {
-        board[s.y][s.x] = s.color;
-    }
-    return board;
-}
 
 // Middle games: each opening played on by 中级 against itself for up to `plies` moves, ending
 // before the first move that sees a forced win; the same boards on every machine.

@@ -13,25 +13,12 @@
 
 #include "core/text_util.h"
 #include "tests/test_support.h"
+#include "tests/board_with.h"
 
 namespace {
 
 constexpr int B = BLACK_STONE;
 constexpr int W = WHITE_STONE;
-
-struct Stone {
-    int x;
-    int y;
-    int color;
-};
-
-Board board_with(const std::vector<Stone>& stones) {
-    Board board{};
-    for (const Stone& s : stones) {
-        board[s.y][s.x] = s.color;
-    }
-    return board;
-}
 
 // Upside down: the row order reverses, and the two diagonals swap, so every score stays the same
 // while the visit order of the points changes.

@@ -14,25 +14,12 @@
 #include "ai/levels.h"
 #include "ai/patterns.h"
 #include "ai/position.h"
+#include "tests/board_with.h"
 
 namespace {
 
 constexpr int B = BLACK_STONE;
 constexpr int W = WHITE_STONE;
-
-struct Stone {
-    int x;
-    int y;
-    int color;
-};
-
-Board board_with(const std::vector<Stone>& stones) {
-    Board board{};
-    for (const Stone& s : stones) {
-        board[s.y][s.x] = s.color;
-    }
-    return board;
-}
 
 std::string describe(const Board& board) {
     std::string out;
