@@ -17,13 +17,13 @@ enum class Level : int { novice = 0, beginner, intermediate, advanced, master };
 inline constexpr int LEVEL_COUNT = 5;
 inline constexpr Level DEFAULT_LEVEL = Level::novice;
 
-struct LevelSpec {
+struct LevelEntry {
     Level level;
     std::string_view name;                // what the menu, the board and the log call it
     std::optional<SearchLimits> limits;   // empty: the one-move evaluator
 };
 
-inline constexpr std::array<LevelSpec, LEVEL_COUNT> LEVELS{{
+inline constexpr std::array<LevelEntry, LEVEL_COUNT> LEVELS{{
     {Level::novice, "入门", std::nullopt},
     {Level::beginner, "初级", SearchLimits{.max_depth = 2, .max_nodes = 8'000, .time_ms = 200, .threads = 1}},
     {Level::intermediate, "中级", SearchLimits{.max_depth = 4, .max_nodes = 30'000, .time_ms = 500, .threads = 1}},
@@ -31,4 +31,4 @@ inline constexpr std::array<LevelSpec, LEVEL_COUNT> LEVELS{{
     {Level::master, "大师", SearchLimits{.max_depth = 0, .max_nodes = 1'000'000, .time_ms = 3000, .threads = 1}},
 }};
 
-constexpr const LevelSpec& level_spec(Level level) { return LEVELS[static_cast<int>(level)]; }
+constexpr const LevelEntry& level_entry(Level level) { return LEVELS[static_cast<int>(level)]; }

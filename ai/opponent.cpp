@@ -6,7 +6,7 @@
 #include "ai/levels.h"
 
 std::string_view EvaluatorOpponent::name() const {
-    return level_spec(Level::novice).name;
+    return level_entry(Level::novice).name;
 }
 
 std::optional<OpponentMove> EvaluatorOpponent::choose(const Board& board, int own_colour, const std::atomic<bool>&) {

@@ -13,7 +13,7 @@ Analyzer engine_analyzer() {
             *engine = std::make_unique<SearchEngine>();
         }
         SearchEngine& search = **engine;
-        const SearchLimits limits = *level_spec(Level::advanced).limits;
+        const SearchLimits limits = *level_entry(Level::advanced).limits;
         PositionAnalysis answer;
         answer.win = search.find_vcf(board, side, limits.max_nodes, stop);
         if (!answer.win.empty()) {

@@ -2,10 +2,10 @@
 // Copyright 2026 Zelmora maintainers
 #include "ai/search_opponent.h"
 
-SearchOpponent::SearchOpponent(Level level) : spec_(level_spec(level)) {}
+SearchOpponent::SearchOpponent(Level level) : entry_(level_entry(level)) {}
 
 std::string_view SearchOpponent::name() const {
-    return spec_.name;
+    return entry_.name;
 }
 
 void SearchOpponent::new_game() {
@@ -16,7 +16,7 @@ std::optional<OpponentMove> SearchOpponent::choose(const Board& board, int own_c
     if (clear_pending_.exchange(false)) {
         engine_.clear();
     }
-    const SearchResult result = engine_.search(board, own_colour, *spec_.limits, stop);
+    const SearchResult result = engine_.search(board, own_colour, *entry_.limits, stop);
     if (!result.move) {
         return std::nullopt;
     }
@@ -30,7 +30,7 @@ std::optional<OpponentMove> SearchOpponent::choose(const Board& board, int own_c
 }
 
 std::unique_ptr<Opponent> make_opponent(Level level) {
-    if (!level_spec(level).limits) {
+    if (!level_entry(level).limits) {
         return std::make_unique<EvaluatorOpponent>();
     }
     return std::make_unique<SearchOpponent>(level);

@@ -21,7 +21,7 @@ public:
     std::optional<OpponentMove> choose(const Board& board, int own_colour, const std::atomic<bool>& stop) override;
 
 private:
-    const LevelSpec& spec_;
+    const LevelEntry& entry_;
     SearchEngine engine_;
     // Set by new_game on the game's thread; the engine is cleared by the thread that searches,
     // before its next search, since a stopped search may still be finishing meanwhile.

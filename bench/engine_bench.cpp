@@ -37,7 +37,7 @@ std::vector<std::pair<Board, int>> middle_games() {
         const int plies = 8 + static_cast<int>(i % 4) * 6;
         for (int ply = 0; ply < plies; ++ply) {
             const SearchResult r =
-                engine.search(board, side, *level_spec(Level::intermediate).limits, stop);
+                engine.search(board, side, *level_entry(Level::intermediate).limits, stop);
             if (!r.move || r.forced_win) {
                 break;
             }
@@ -91,11 +91,11 @@ void BM_engine_level_move(benchmark::State& state) {
         for (const auto& [board, side] : positions()) {
             const auto start = std::chrono::steady_clock::now();
             const double cpu_start = thread_cpu_ms();
-            const SearchResult r = engine.search(board, side, *level_spec(level).limits, stop);
+            const SearchResult r = engine.search(board, side, *level_entry(level).limits, stop);
             cpu_times.push_back(thread_cpu_ms() - cpu_start);
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             benchmark::DoNotOptimize(r);
-            capped += r.elapsed_ms >= level_spec(level).limits->time_ms ? 1 : 0;
+            capped += r.elapsed_ms >= level_entry(level).limits->time_ms ? 1 : 0;
         }
     }
     std::sort(times.begin(), times.end());
@@ -106,7 +106,7 @@ void BM_engine_level_move(benchmark::State& state) {
     state.counters["cpu_slowest_ms"] = cpu_times.back();
     state.counters["positions"] = static_cast<double>(times.size());
     state.counters["hit_time_cap"] = capped;
-    state.SetLabel(std::string(level_spec(level).name));
+    state.SetLabel(std::string(level_entry(level).name));
 }
 BENCHMARK(BM_engine_level_move)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 

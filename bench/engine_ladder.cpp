@@ -36,13 +36,13 @@ struct Player {
 };
 
 std::pair<int, int> choose(Player& player, const Board& board, int side) {
-    const LevelSpec& spec = level_spec(player.level);
-    if (!spec.limits) {
+    const LevelEntry& entry = level_entry(player.level);
+    if (!entry.limits) {
         const GobangAI ai;
         return ai.choose(board, side, 3 - side).point;
     }
     const std::atomic<bool> stop{false};
-    SearchLimits limits = *spec.limits;
+    SearchLimits limits = *entry.limits;
     limits.time_ms = 0;
     const SearchResult r = player.engine.search(board, side, limits, stop);
     player.slowest_ms = std::max(player.slowest_ms, r.elapsed_ms);
@@ -107,14 +107,14 @@ int main(int argc, char** argv) {
             upper_wins += upper_won ? 1 : 0;
             lower_wins += !upper_won && !drawn ? 1 : 0;
             std::printf("%s vs %s game %d (%s black): %s after%s\n",
-                        level_spec(upper.level).name.data(), level_spec(lower.level).name.data(),
+                        level_entry(upper.level).name.data(), level_entry(lower.level).name.data(),
                         g + 1, upper_black ? "upper" : "lower",
                         drawn ? "draw" : upper_won ? "upper won" : "lower won", record.c_str());
             std::fflush(stdout);
         }
         std::printf("SCORE %s vs %s: %d wins, %d losses, %d draws of %d (%.0f%%); "
                     "upper slowest %d ms, mean %ld ms; lower slowest %d ms\n",
-                    level_spec(upper.level).name.data(), level_spec(lower.level).name.data(),
+                    level_entry(upper.level).name.data(), level_entry(lower.level).name.data(),
                     upper_wins, lower_wins, games - upper_wins - lower_wins, games,
                     100.0 * upper_points / games, upper.slowest_ms,
                     upper.moves ? upper.total_ms / upper.moves : 0, lower.slowest_ms);

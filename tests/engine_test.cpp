@@ -104,11 +104,11 @@ struct NamedLimits {
 // with both cores, with a clock far beyond what the answers tested with it need.
 std::vector<NamedLimits> search_limits(bool with_clock) {
     std::vector<NamedLimits> out;
-    for (const LevelSpec& spec : LEVELS) {
-        if (spec.limits) {
-            SearchLimits limits = *spec.limits;
+    for (const LevelEntry& entry : LEVELS) {
+        if (entry.limits) {
+            SearchLimits limits = *entry.limits;
             limits.time_ms = 0;
-            out.push_back({std::string(spec.name), limits});
+            out.push_back({std::string(entry.name), limits});
         }
     }
     if (with_clock) {

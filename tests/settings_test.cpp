@@ -21,12 +21,12 @@ void write_text(const std::string& path, const std::string& text) {
 }  // namespace
 
 TEST(SettingsCodec, EveryChoiceReadsBackAsWritten) {
-    for (const LevelSpec& spec : LEVELS) {
+    for (const LevelEntry& entry : LEVELS) {
         for (const int colour : {BLACK_STONE, WHITE_STONE}) {
-            const Settings settings{spec.level, colour};
+            const Settings settings{entry.level, colour};
             const auto decoded = decode_settings(encode_settings(settings));
-            ASSERT_TRUE(decoded.ok()) << spec.name;
-            EXPECT_EQ(decoded.value(), settings) << spec.name << " " << colour;
+            ASSERT_TRUE(decoded.ok()) << entry.name;
+            EXPECT_EQ(decoded.value(), settings) << entry.name << " " << colour;
         }
     }
     EXPECT_EQ(encode_settings(Settings{Level::advanced, WHITE_STONE}), "level=advanced\nplayer=white\n");

@@ -62,8 +62,8 @@ std::vector<GobangGame::MenuChoice> GobangGame::menu_choices(const Settings& cho
     };
     for (int i = 0; i < LEVEL_COUNT; ++i) {
         const Rect rect{CHOICE_ROW_X + i * LEVEL_STEP, LEVEL_ROW_Y, LEVEL_WIDTH, CHOICE_HEIGHT};
-        const LevelSpec& spec = LEVELS[static_cast<std::size_t>(i)];
-        choices.push_back({marked(chosen.level == spec.level, rect, spec.name, font), spec.level, 0});
+        const LevelEntry& entry = LEVELS[static_cast<std::size_t>(i)];
+        choices.push_back({marked(chosen.level == entry.level, rect, entry.name, font), entry.level, 0});
     }
     const std::pair<int, const char*> colours[] = {{BLACK_STONE, "执黑"}, {WHITE_STONE, "执白"}};
     for (int i = 0; i < 2; ++i) {
@@ -131,7 +131,7 @@ bool GobangGame::run_menu_action(MenuAction action, const std::vector<Button>& b
             reset_game();
             write_log("进入人机对战模式");
             if (!(settings == Settings{})) {
-                write_log("人机对战 难度:" + std::string(level_spec(settings.level).name) + " 玩家" +
+                write_log("人机对战 难度:" + std::string(level_entry(settings.level).name) + " 玩家" +
                           (settings.player_colour == WHITE_STONE ? "执白" : "执黑"));
             }
             return true;
