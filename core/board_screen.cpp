@@ -4,6 +4,7 @@
 // and the control row. It ends with "返回菜单", which closes the network, or with the game.
 
 #include <cstdio>
+#include <utility>
 
 #include "core/event_log.h"
 #include "core/gobang_game.h"
@@ -110,6 +111,7 @@ bool GobangGame::handle_board_event(const SDL_Event& event) {
         }
     } else if (btn_back_menu->is_click(event)) {
         stop_thinking();
+        record_game();
         close_network();
         return true;
     } else if (mode == MODE_AI) {
@@ -146,7 +148,11 @@ bool GobangGame::handle_board_event(const SDL_Event& event) {
 }
 
 void GobangGame::run_game() {
-    menu_select();
+    // A record named on the command line opens first; the menu follows when it is left.
+    const std::optional<std::string> opening = std::exchange(record_to_open, std::nullopt);
+    if (!opening || !review_file(*opening)) {
+        menu_select();
+    }
     FrameSteps board_frame;
     board_frame.drain = [this] { handle_network_msg(); return true; };
     board_frame.draw = [this] { draw_board(); };

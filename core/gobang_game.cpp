@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ai/position_analysis.h"
 #include "ai/search_opponent.h"
 #include "core/event_log.h"
 #include "core/file_io.h"
@@ -228,6 +229,7 @@ GobangGame::GobangGame(const AssetPaths& assets)
 
     msg_queue = std::make_shared<MsgQueue>();
     net = std::make_unique<NetWork>(msg_queue);
+    analyzer = engine_analyzer();
 
     LoadedSettings loaded = load_settings(settings_path);
     settings = loaded.settings;
@@ -263,8 +265,10 @@ void GobangGame::log_event(std::string_view text) {
 }
 
 void GobangGame::reset_game() {
+    record_game();
     stop_thinking();
     state.reset();
+    start_move_times(0);
     wait_opponent = false;
     my_color = 0;
     disconnect_tip.clear();
@@ -286,16 +290,22 @@ bool GobangGame::place_piece(int x, int y, int color) {
     if (outcome == PlaceOutcome::refused) {
         return false;
     }
+    const Uint32 now = SDL_GetTicks();
+    move_ms_.resize(history.size() - 1);
+    move_ms_.push_back(static_cast<int>(now - last_move_ticks_));
+    last_move_ticks_ = now;
+    record_pending_ = true;
     log_event("落子(" + std::to_string(x) + "," + std::to_string(y) + ") 颜色:" + (color == BLACK_STONE ? "黑" : "白") +
               " 总步数:" + std::to_string(step_count));
     if (outcome == PlaceOutcome::won) {
         log_event(std::string(color == BLACK_STONE ? "黑方" : "白方") + "获胜，对局结束");
+        record_game();
     }
     return true;
 }
 
 int GobangGame::computer_colour() const {
-    return settings.player_colour == WHITE_STONE ? BLACK_STONE : WHITE_STONE;
+    return player_side == WHITE_STONE ? BLACK_STONE : WHITE_STONE;
 }
 
 bool GobangGame::computer_thinking() const {
@@ -307,7 +317,7 @@ void GobangGame::stop_thinking() {
 }
 
 bool GobangGame::classic_game() const {
-    return settings.player_colour == BLACK_STONE && (!opponent || opponent->answers_at_once());
+    return player_side == BLACK_STONE && (!opponent || opponent->answers_at_once());
 }
 
 bool GobangGame::end_in_draw_if_full() {
@@ -317,6 +327,7 @@ bool GobangGame::end_in_draw_if_full() {
     stop_thinking();
     state.end_in_draw();
     write_log("棋盘已满，平局，对局结束");
+    record_game();
     return true;
 }
 
@@ -420,7 +431,7 @@ void GobangGame::undo_move() {
 }
 
 void GobangGame::undo_against_the_computer() {
-    const int player = settings.player_colour;
+    const int player = player_side;
     const std::string side_name = player == BLACK_STONE ? "黑方" : "白方";
     auto point = [](const MoveRecord& record) {
         return "(" + std::to_string(record.x) + "," + std::to_string(record.y) + ")";
@@ -517,7 +528,13 @@ void GobangGame::load_board() {
     if (loaded) {
         SaveData& data = loaded.value();
         stop_thinking();
+        // The game the save replaces ends here; the loaded one is recorded once it is played on,
+        // its loaded moves of unknown times.
+        record_game();
         state.restore(data.board, std::move(data.history), data.current, data.step);
+        start_move_times(history.size());
+        // A loaded game goes on with the colour chosen on the menu, whatever this game's was.
+        player_side = settings.player_colour;
         write_log("读取存档成功");
         open_popup("提示", "读取存档完成！");
         return;
@@ -548,6 +565,7 @@ std::optional<std::pair<int, int>> GobangGame::mouse_to_board(int mx, int my) {
 }
 
 void GobangGame::close_network() {
+    peer_records_ = 0;
     net->close();
     peer_log_.finish();
 }
@@ -566,6 +584,7 @@ void GobangGame::exit_game() {
 }
 
 void GobangGame::shut_down() {
+    record_game();
     thinker_.shut_down();
     close_network();
     Mix_HaltMusic();

@@ -18,10 +18,13 @@
 #include "ai/levels.h"
 #include "ai/opponent.h"
 #include "ai/opponent_worker.h"
+#include "core/analysis_worker.h"
 #include "core/asset_paths.h"
 #include "core/constants.h"
 #include "core/game_position.h"
+#include "core/game_record.h"
 #include "core/log_limiter.h"
+#include "core/record_library.h"
 #include "core/rules.h"
 #include "core/settings.h"
 #include "net/msg_queue.h"
@@ -49,7 +52,7 @@ private:
     Uint64 last_ = 0;
 };
 
-enum class ScreenId { menu, wait_room, join_dialog, board };
+enum class ScreenId { menu, wait_room, join_dialog, board, record_list, review };
 
 // The parts of one frame of a screen; run_frame runs them in one fixed order (see there). Empty
 // parts are skipped.
@@ -103,7 +106,8 @@ public:
     // Takes back the computer's reply and the player's move (or a lone first stone; or, while the
     // computer thinks, the player's move alone), or opens a box that says why not.
     void undo_move();
-    // The colour the computer plays in the game against the computer.
+    // The colour the computer plays in the game against the computer: the other side of
+    // player_side.
     int computer_colour() const;
     // True while the worker thinks about the computer's move.
     bool computer_thinking() const;
@@ -145,6 +149,22 @@ public:
     // Runs the menu until a game is ready (mode set, game started); may end the game.
     void menu_select();
 
+    // ---- core/game_records.cpp: every game kept as a record in records_folder.
+
+    // Writes the game as it stands to a new record, once, when it holds a stone that no record
+    // holds yet; logs the file or why it could not be written, and never stops the game.
+    void record_game();
+
+    // ---- ui/review_screen.cpp: the recorded games and one game's board, move by move.
+
+    // Runs the list of records: false when the player went back to the menu, true when a game
+    // continued from a reviewed position is ready on the board screen.
+    bool review_list();
+    // Opens the record file at `path` on the review board (the list's choice, or the command
+    // line's): true as for review_list. A file that is no record opens a box that says why, and
+    // nothing else changes.
+    bool review_file(const std::string& path);
+
     // ---- ui/join_dialog_screen.cpp: the join dialog.
 
     // Runs the dialog: MODE_NET_CLIENT once connected and the nickname sent, nothing when the
@@ -179,6 +199,9 @@ public:
     // put a fake opponent there).
     Settings settings;
     std::string settings_path;
+    // The side the player holds in this game against the computer: the setting's when the game
+    // starts from the menu, the side to move when it goes on from a record.
+    int player_side = BLACK_STONE;
     std::function<std::shared_ptr<Opponent>(Level)> opponent_factory;
     std::shared_ptr<Opponent> opponent;
 
@@ -194,6 +217,13 @@ public:
     std::string opp_name = "对手";
 
     std::optional<Popup> popup;  // the one open message box
+
+    // The records: their folder, and a record named on the command line, opened on the review
+    // board before the first menu.
+    std::filesystem::path records_folder = RECORDS_FOLDER;
+    std::optional<std::string> record_to_open;
+    // What 分析 asks about a reviewed position; without one the review board has no 分析.
+    Analyzer analyzer;
     std::optional<InputBox> wait_name_box;
     // The rooms the join dialog lists, kept from its browser's events; emptied at each opening.
     RoomList room_list;
@@ -261,15 +291,15 @@ private:
 
     // ---- ui/menu_screen.cpp
 
-    enum class MenuAction { play_computer, host, join, quit };
-    // The menu's four buttons, top to bottom.
+    enum class MenuAction { play_computer, host, join, quit, records };
+    // The menu's buttons, top to bottom: the four, then the records' row below the choosers.
     struct MenuRow {
         Rect rect;
         const char* label;
         Color fill;
         MenuAction action;
     };
-    static const std::array<MenuRow, 4> MENU_ROWS;
+    static const std::array<MenuRow, 5> MENU_ROWS;
     // The rows of choices under the four buttons, centred in the free space above the window's
     // bottom, clear of the picture's stones: the computer's five levels, then the player's two
     // colours; the chosen ones are green.
@@ -298,6 +328,22 @@ private:
     void draw_menu(const std::vector<Button>& buttons);
     // Shows why a room could not be opened, over the menu, until the box is closed.
     void show_room_failure(const std::vector<Button>& buttons, const std::string& error);
+
+    // ---- ui/review_screen.cpp
+
+    // Runs the review board of one game: true once 从此处对弈 has made a game ready.
+    bool review_board(const ReplayedGame& game, const RecordName& name);
+    // Shows why a record could not be opened, over the list's background, until the box is closed.
+    void show_record_failure(const std::string& reason);
+    // Makes a game against the computer of the record's first `moves` moves, the player taking
+    // the side to move.
+    void continue_from_record(const ReplayedGame& game, int moves);
+
+    // ---- core/game_records.cpp
+
+    // Starts timing the moves of a new game (or of one taken up again) that holds `moves`
+    // stones of unknown times; the position as it stands counts as recorded.
+    void start_move_times(std::size_t moves);
 
     // ---- ui/wait_room_screen.cpp: the host's waiting room.
 
@@ -341,4 +387,14 @@ private:
     LogLimiter peer_log_;
     // The kind of the peer's message being handled, or nullptr outside the drain.
     const char* peer_log_kind_ = nullptr;
+
+    // The game's record: how long each move took, and whether the position holds a stone that
+    // no record holds yet.
+    std::vector<int> move_ms_;
+    Uint32 last_move_ticks_ = 0;
+    bool record_pending_ = false;
+    // Records that the current connection's peer has ended by its messages (its restarts), at
+    // most MAX_PEER_RECORDS of them; counted from zero at each new connection.
+    static constexpr int MAX_PEER_RECORDS = 64;
+    int peer_records_ = 0;
 };

@@ -51,6 +51,7 @@ void GobangGame::handle_network_msg() {
                 using T = std::decay_t<decltype(parsed)>;
                 if constexpr (std::is_same_v<T, NetDisconnect>) {
                     disconnect_tip = "对手断开连接";
+                    record_game();
                     open_popup("断线", "对手已退出，点击返回菜单");
                     in_wait_room = false;
                 } else if constexpr (std::is_same_v<T, NetConnected>) {

@@ -76,7 +76,8 @@ TEST_F(PlacePieceTest, WinningStoneEndsTheGameLogsAfterTheStoneAndStillPassesThe
     EXPECT_TRUE(game->game_over);
     EXPECT_EQ(game->winner, 1);
     EXPECT_EQ(game->current, 2);
-    EXPECT_EQ(log_messages(), (std::vector<std::string>{"落子(4,0) 颜色:黑 总步数:9", "黑方获胜，对局结束"}));
+    EXPECT_EQ(log_messages(),
+              (std::vector<std::string>{"落子(4,0) 颜色:黑 总步数:9", "黑方获胜，对局结束", record_saved_line()}));
 
     const Snapshot after_win = snapshot(*game);
     clear_log();
@@ -210,7 +211,8 @@ TEST_F(SaveLoadTest, SaveThenPlayOnThenLoadRestoresThePosition) {
     EXPECT_EQ(snapshot(*game), saved);
     EXPECT_EQ(game->start_ticks, ticks);
     EXPECT_EQ(game->popup->content, "读取存档完成！");
-    EXPECT_EQ(log_messages(), std::vector<std::string>{"读取存档成功"});
+    // The game that the load replaces is kept as a record first.
+    EXPECT_EQ(log_messages(), (std::vector<std::string>{record_saved_line(), "读取存档成功"}));
 }
 
 TEST_F(SaveLoadTest, LoadingAFinishedGameResumesItAndTheComputerMovesNext) {

@@ -256,6 +256,7 @@ TEST_F(JoinDialogTest, JoiningFromTheMenuStartsAFreshBoardAsClient) {
     EXPECT_EQ(log_without_discovery(), (std::vector<std::string>{
                                            input_line("127.0.0.1", port, "小明"),
                                            "客户端成功连接 127.0.0.1:" + std::to_string(port),
+                                           record_saved_line(),
                                            "游戏重置，新对局开始",
                                        }));
     const auto peer = expect_greeted_as(listener, "小明");

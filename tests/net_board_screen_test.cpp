@@ -339,7 +339,7 @@ TEST_P(NetBoardTest, RestartSendsTheLineLogsItAndFreesTheBoard) {
             EXPECT_FALSE(g.wait_opponent);
             EXPECT_TRUE(tip_shows(g, YOUR_TURN));
             EXPECT_EQ(peer.next_line(), "restart");
-            EXPECT_EQ(game_log(), (std::vector<std::string>{"游戏重置，新对局开始", "发送重开指令"}));
+            EXPECT_EQ(game_log(), (std::vector<std::string>{record_saved_line(), "游戏重置，新对局开始", "发送重开指令"}));
             click_point(7, 8);
         },
         [this](GobangGame& g, ScreenId) {

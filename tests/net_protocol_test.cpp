@@ -383,7 +383,11 @@ TEST_F(ProtocolTest, MoveLinesAreTakenOnlyInThePeersTurn) {
         EXPECT_EQ(game->step_count, static_cast<int>(c.after.size())) << c.name;
         EXPECT_EQ(game->wait_opponent, c.waiting_after) << c.name;
         EXPECT_EQ(game->my_color, c.my_color_after) << c.name;
-        EXPECT_EQ(log_messages(), c.log) << c.name;
+        // A game that ends here (the peer's restart) is also written as a record, whose line
+        // the record tests check; this table is about the moves' own lines.
+        std::vector<std::string> messages = log_messages();
+        std::erase_if(messages, [](const std::string& m) { return m.starts_with("棋谱已保存 "); });
+        EXPECT_EQ(messages, c.log) << c.name;
     }
 }
 
@@ -546,7 +550,8 @@ TEST_F(ProtocolTest, ConnectedResetsOpensTheBoxAndSendsTheOwnName) {
     EXPECT_TRUE(game->history.empty());
     EXPECT_EQ(game->current, 1);
     EXPECT_FALSE(game->wait_opponent);
-    EXPECT_EQ(log_messages(), (std::vector<std::string>{"对手成功加入对局", "游戏重置，新对局开始"}));
+    EXPECT_EQ(log_messages(),
+              (std::vector<std::string>{"对手成功加入对局", record_saved_line(), "游戏重置，新对局开始"}));
     EXPECT_EQ(peer.next_line(), "name:棋手 甲:1");
     EXPECT_TRUE(game->net->is_running());
 }
@@ -611,7 +616,10 @@ TEST_F(ProtocolTest, DisconnectShowsTheTipAndTheBoxAndKeepsTheWait) {
         ASSERT_TRUE(game->popup);
         EXPECT_EQ(game->popup->title, "断线");
         EXPECT_EQ(game->popup->content, "对手已退出，点击返回菜单");
-        EXPECT_TRUE(log_messages().empty()) << waiting;
+        // The game ends with the peer: its record is the one line.
+        const auto messages = log_messages();
+        ASSERT_EQ(messages.size(), 1u) << waiting;
+        EXPECT_TRUE(messages[0].starts_with("棋谱已保存 games/")) << messages[0];
     }
 }
 

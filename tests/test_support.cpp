@@ -126,3 +126,12 @@ sockaddr_in loopback(int port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
 }
+
+std::string record_saved_line() {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("games", ignored)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names.size() == 1 ? "棋谱已保存 games/" + names[0] : "";
+}

@@ -35,6 +35,10 @@ bool is_room_discovery_message(std::string_view message);
 // tests of the rooms look at discovery's lines on their own.
 std::vector<std::string> log_without_discovery();
 
+// The log line of the one game record in games/, "棋谱已保存 games/{file}"; empty unless there is
+// exactly one.
+std::string record_saved_line();
+
 // Reads a whole file as bytes; empty when it does not exist.
 std::string read_file(const std::filesystem::path& path);
 

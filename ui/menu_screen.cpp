@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright 2026 Zelmora maintainers
-// The main menu: the title and four buttons over the picture. It ends when a game is ready (against
-// the computer, as host once the room ended, as client once joined), or with the game.
+// The main menu: the title, four buttons, the rows of choices and the records' row over the
+// picture. It ends when a game is ready (against the computer, as host once the room ended, as
+// client once joined, or continued from a record), or with the game.
 
 #include <algorithm>
 #include <vector>
@@ -22,11 +23,12 @@ std::string room_failure_text(const std::string& error) {
 
 }  // namespace
 
-const std::array<GobangGame::MenuRow, 4> GobangGame::MENU_ROWS{{
+const std::array<GobangGame::MenuRow, 5> GobangGame::MENU_ROWS{{
     {Rect{220, 220, 280, 60}, "1.人机对战", {200, 200, 200}, MenuAction::play_computer},
     {Rect{220, 300, 280, 60}, "2.创建房间(服务端)", {200, 200, 200}, MenuAction::host},
     {Rect{220, 380, 280, 60}, "3.加入房间(客户端)", {200, 200, 200}, MenuAction::join},
     {Rect{220, 460, 280, 60}, "退出游戏", RED, MenuAction::quit},
+    {Rect{220, 680, 280, 56}, "棋谱回放", {200, 200, 200}, MenuAction::records},
 }};
 
 void GobangGame::draw_menu(const std::vector<Button>& buttons) {
@@ -129,6 +131,7 @@ bool GobangGame::run_menu_action(MenuAction action, const std::vector<Button>& b
                 opponent = opponent_factory(settings.level);
             }
             reset_game();
+            player_side = settings.player_colour;
             write_log("进入人机对战模式");
             if (!(settings == Settings{})) {
                 write_log("人机对战 难度:" + std::string(level_entry(settings.level).name) + " 玩家" +
@@ -150,6 +153,8 @@ bool GobangGame::run_menu_action(MenuAction action, const std::vector<Button>& b
                 return true;
             }
             return false;
+        case MenuAction::records:
+            return review_list();
     }
     return false;
 }
