@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "core/command_line.h"
 #include "core/event_log.h"
@@ -19,6 +22,15 @@ int main(int argc, char** argv) {
     // Answered before anything else, so asking for help never opens a window or writes a log.
     if (const auto status = answer_command_line(argc, argv)) {
         return *status;
+    }
+    // Named before the installed game moves into its own folder, so a relative name still counts
+    // from where the player started it.
+    std::string record = record_argument(std::vector<std::string>(argv + 1, argv + argc));
+    if (!record.empty()) {
+        std::error_code ignored;
+        if (const std::filesystem::path absolute = std::filesystem::absolute(record, ignored); !absolute.empty()) {
+            record = absolute.string();
+        }
     }
     // An installed game moves into the user's folder first, so the log and the save land there.
     const auto layout = settle_install_layout();
@@ -37,6 +49,9 @@ int main(int argc, char** argv) {
         write_log(std::string("程序启动失败:") + error.what());
         std::fprintf(stderr, "gobang: %s\n", error.what());
         return 1;
+    }
+    if (!record.empty()) {
+        game->record_to_open = record;
     }
     // The game runs until a screen ends it: closing the window, "退出游戏" or a quit signal
     // throws QuitRequested up to here.

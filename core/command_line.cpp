@@ -2,6 +2,7 @@
 // Copyright 2026 Zelmora maintainers
 #include "core/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -20,11 +21,27 @@ std::optional<CommandAction> known_option(const std::string& argument) {
     return std::nullopt;
 }
 
+bool names_record(const std::string& argument) {
+    if (argument.size() <= 4 || argument.starts_with('-')) {
+        return false;
+    }
+    std::string suffix = argument.substr(argument.size() - 4);
+    for (char& c : suffix) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return suffix == ".psq";
+}
+
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine result;
+    bool record_named = false;
     for (const std::string& argument : args) {
+        if (!record_named && names_record(argument)) {
+            record_named = true;
+            continue;
+        }
         const auto action = known_option(argument);
         if (!action) {
             return CommandLine{CommandAction::refuse, argument};
@@ -34,6 +51,14 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         }
     }
     return result;
+}
+
+std::string record_argument(const std::vector<std::string>& args) {
+    if (parse_command_line(args).action != CommandAction::run_game) {
+        return "";
+    }
+    const auto found = std::find_if(args.begin(), args.end(), names_record);
+    return found == args.end() ? "" : *found;
 }
 
 std::string version_text() {
@@ -49,17 +74,19 @@ std::string help_text() {
     return std::string("Zelmora ") + GOBANG_VERSION +
            " —— 五子棋\n"
            "\n"
-           "用法: zelmora [选项]\n"
+           "用法: zelmora [选项] [棋谱.psq]\n"
            "\n"
            "在 15×15 的棋盘上，先把五颗同色棋子连成一线（横、竖或斜）的一方获胜。\n"
-           "可以与电脑对战，也可以在局域网内与朋友对弈。不带参数即启动游戏。\n"
+           "可以与电脑对战，也可以在局域网内与朋友对弈。不带参数即启动游戏；\n"
+           "给出一个 .psq 棋谱文件时，游戏在复盘界面中打开它。\n"
            "\n"
            "选项:\n"
            "  -h, --help      显示本帮助后退出\n"
            "  -V, --version   显示名称、版本和许可证后退出\n"
            "\n"
            "文件:\n"
-           "  游戏日志 game_log.txt 和存档 save.dat（只有一个存档位）:\n"
+           "  游戏日志 game_log.txt、存档 save.dat（只有一个存档位）和棋谱文件夹 games/\n"
+           "  （每局一个 Piskvork 的 .psq 文件，菜单的“棋谱回放”可以查看）:\n"
            "  - 从菜单或以 zelmora 命令启动已安装的游戏时，它们放在\n"
            "    ${XDG_DATA_HOME:-~/.local/share}/zelmora/ 中（不存在时自动创建），每个用户各有一份；\n"
            "    背景图片和音乐取自安装位置的 share/games/zelmora/。\n"

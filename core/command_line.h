@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// The game's command line: no argument starts the game; --help (-h) and --version (-V) answer
-// and end without opening a window or writing to the log; anything else is refused.
+// The game's command line: no argument starts the game; one argument ending in ".psq" starts it on
+// that game record's review board; --help (-h) and --version (-V) answer and end without opening
+// a window or writing to the log; anything else is refused.
 
 enum class CommandAction { run_game, show_help, show_version, refuse };
 
@@ -18,9 +19,14 @@ struct CommandLine {
     friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
 
-// Reads the arguments after the program's name. Every argument must be one of the four
-// options; the first unknown one is refused, otherwise the first option decides.
+// Reads the arguments after the program's name. Every argument must be one of the four options
+// or, once, a record file (a name ending in ".psq", in any case, not starting with "-"); the
+// first other one is refused, otherwise the first option decides.
 CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The record file that the arguments name, when parse_command_line starts the game with them;
+// empty for none.
+std::string record_argument(const std::vector<std::string>& args);
 
 // "Zelmora {version}" and a line end.
 std::string version_text();

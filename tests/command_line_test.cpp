@@ -61,6 +61,35 @@ TEST(CommandLine, EveryArgumentMustBeKnownAndTheFirstOptionDecides) {
     }
 }
 
+TEST(CommandLine, OneRecordFileMayBeNamedToOpenOnTheReviewBoard) {
+    using enum CommandAction;
+    struct RecordCase {
+        std::vector<std::string> args;
+        CommandLine expected;
+        std::string record;
+    };
+    const std::vector<RecordCase> cases = {
+        {{"game.psq"}, {run_game, ""}, "game.psq"},
+        {{"games/20261216-111530_人机_入门_执黑.psq"}, {run_game, ""}, "games/20261216-111530_人机_入门_执黑.psq"},
+        {{"/tmp/ONE.PSQ"}, {run_game, ""}, "/tmp/ONE.PSQ"},
+        {{"with space.Psq"}, {run_game, ""}, "with space.Psq"},
+        // An option answers and ends: no record is opened.
+        {{"a.psq", "--help"}, {show_help, ""}, ""},
+        {{"-V", "a.psq"}, {show_version, ""}, ""},
+        // Only one record, and only a name that is one: the rest are someone's typo.
+        {{"a.psq", "b.psq"}, {refuse, "b.psq"}, ""},
+        {{".psq"}, {refuse, ".psq"}, ""},
+        {{"-x.psq"}, {refuse, "-x.psq"}, ""},
+        {{"a.psq.txt"}, {refuse, "a.psq.txt"}, ""},
+        {{"a.ps"}, {refuse, "a.ps"}, ""},
+        {{"a.psq", "junk"}, {refuse, "junk"}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse_command_line(c.args), c.expected) << c.args[0];
+        EXPECT_EQ(record_argument(c.args), c.record) << c.args[0];
+    }
+}
+
 TEST(CommandLine, RefusalNamesTheArgumentSafelyAndPointsToHelp) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"--bogus", "'--bogus'"},
