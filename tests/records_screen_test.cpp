@@ -160,6 +160,7 @@ const std::vector<EndingCase> ENDINGS = {
          start_ai_game(g);
          play(g, FIVE_GAME);
          EXPECT_TRUE(g.game_over);
+         EXPECT_EQ(records_in("games").size(), 1u) << "kept at the five";
          // 重新开局 after the five adds nothing: the game is already kept.
          g.reset_game();
          return {with_colors(FIVE_GAME)};
@@ -214,6 +215,7 @@ const std::vector<EndingCase> ENDINGS = {
          g.msg_queue->put(NetItem::disconnect());
          g.handle_network_msg();
          EXPECT_EQ(g.disconnect_tip, "对手断开连接");
+         EXPECT_EQ(records_in("games").size(), 1u) << "kept as the peer leaves";
          // The player's 重新开局 afterwards writes nothing more.
          g.reset_game();
          return {with_colors({{7, 7}, {8, 8}})};
