@@ -29,6 +29,7 @@ constexpr const char* NO_RECORDS = "还没有棋谱：下完一局后会自动�
 constexpr const char* FOLDER_UNREADABLE = "无法读取棋谱文件夹:{}";
 constexpr const char* PAGE = "第{}/{}页 共{}局";
 constexpr const char* OPEN_FAILED_TITLE = "无法打开棋谱";
+constexpr const char* UNKNOWN_ERROR = "未知错误";
 constexpr const char* TO_START = "开局";
 constexpr const char* STEP_BACK = "上一手";
 constexpr const char* STEP_FORWARD = "下一手";
@@ -228,7 +229,7 @@ bool GobangGame::review_list() {
 }
 
 bool GobangGame::review_file(const std::string& path) {
-    Result<GameRecord> loaded = Failure{"未知错误"};
+    Result<GameRecord> loaded = Failure{text::UNKNOWN_ERROR};
     try {
         loaded = load_record_file(path);
     } catch (const std::exception& error) {
