@@ -12,8 +12,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <functional>
-#include <regex>
 #include <thread>
 #include <string>
 #include <vector>
@@ -299,17 +299,36 @@ INSTANTIATE_TEST_SUITE_P(Records, RecordEveryEnding, ::testing::ValuesIn(ENDINGS
 
 using RecordsTest = ScreenTest;
 
+// The text with each move's time (the clock's) written as "T".
+std::string times_masked(const std::string& text) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end - start);
+        if (std::count(line.begin(), line.end(), ',') == 2 && std::isdigit(static_cast<unsigned char>(line[0]))) {
+            line = line.substr(0, line.rfind(',') + 1) + "T";
+        }
+        out += line + (end == std::string::npos ? "" : "\n");
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return out;
+}
+
 TEST_F(RecordsTest, TheGamesRecordIsPiskvorksTextWithPointsCountedFromOneAndANameThatSaysTheGame) {
     start_ai_game(*game);
     play(*game, FIVE_GAME);
     const std::vector<fs::path> files = records_in("games");
     ASSERT_EQ(files.size(), 1u);
-    // The times come from the clock: each is masked as "T".
-    const std::string text = std::regex_replace(read_file(files[0]), std::regex(",[0-9]+\n"), ",T\n");
-    EXPECT_EQ(text,
+    EXPECT_EQ(times_masked(read_file(files[0])),
               "Piskvorky 15x15, 0:0, F\n4,8,T\n4,9,T\n5,8,T\n5,9,T\n6,8,T\n6,9,T\n7,8,T\n7,9,T\n8,8,T\n-1\n");
-    EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex("[0-9]{8}-[0-9]{6}_人机_入门_执黑\\.psq")))
-        << files[0];
+    const std::string name = files[0].filename().string();
+    const std::string kind = "_人机_入门_执黑.psq";
+    ASSERT_EQ(name.size(), 15 + kind.size()) << name;
+    EXPECT_TRUE(std::all_of(name.begin(), name.begin() + 8, ::isdigit)) << name;
+    EXPECT_EQ(name[8], '-') << name;
+    EXPECT_TRUE(std::all_of(name.begin() + 9, name.begin() + 15, ::isdigit)) << name;
+    EXPECT_TRUE(name.ends_with(kind)) << name;
 }
 
 TEST_F(RecordsTest, QuittingTheGameKeepsTheGame) {
