@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         // A StartupError says what is missing; anything else (out of memory, no thread) is
         // reported the same way rather than aborting.
         write_log(std::string("程序启动失败:") + error.what());
-        std::fprintf(stderr, "gobang: %s\n", error.what());
+        std::fprintf(stderr, "zelmora: %s\n", error.what());
         return 1;
     }
     if (!record.empty()) {
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         // A fault nothing below could handle: say so, and still close the room and the window.
         write_log(std::string("程序异常退出:") + error.what());
-        std::fprintf(stderr, "gobang: %s\n", error.what());
+        std::fprintf(stderr, "zelmora: %s\n", error.what());
         status = 1;
     }
     game->shut_down();

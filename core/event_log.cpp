@@ -111,7 +111,7 @@ void write_log(std::string_view content) {
     std::lock_guard<std::mutex> guard(log_mutex());
     if (const auto failure = append_to_log_file(line); failure && !file_failure_reported) {
         file_failure_reported = true;
-        const std::string notice = std::string("gobang: 无法写入日志文件 ") + LOG_FILE + " (" + failure->reason + ")，" +
+        const std::string notice = std::string("zelmora: 无法写入日志文件 ") + LOG_FILE + " (" + failure->reason + ")，" +
                                    (failure->while_writing ? "写不进的行只输出到标准输出，文件里不留半行\n"
                                                            : "日志只输出到标准输出\n");
         std::fwrite(notice.data(), 1, notice.size(), stderr);

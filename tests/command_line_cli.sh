@@ -129,7 +129,7 @@ status=0
 (cd "$work/no-display" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
     timeout 30 "$gobang" >"$work/out" 2>"$work/err") || status=$?
 no_display="没有可用的显示器: 窗口系统只找到不显示画面的驱动 "
-if [ "$status" -eq 1 ] && grep -qF "gobang: $no_display" "$work/err" &&
+if [ "$status" -eq 1 ] && grep -qF "zelmora: $no_display" "$work/err" &&
     grep -qF "程序启动失败:$no_display" "$work/no-display/game_log.txt" 2>/dev/null; then
     ok "no display: refused on standard error with status 1"
 else

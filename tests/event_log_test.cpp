@@ -212,7 +212,7 @@ TEST_F(EventLogTest, FifoInPlaceOfTheLogIsNeitherWaitedOnNorWritten) {
 }
 
 TEST_F(EventLogTest, AnUnusableLogIsReportedOnceOnStandardErrorPerProcess) {
-    const std::string notice_start = "^gobang: 无法写入日志文件 game_log\\.txt \\(";
+    const std::string notice_start = "^zelmora: 无法写入日志文件 game_log\\.txt \\(";
     const std::string notice_end = "\\)，日志只输出到标准输出\n$";
     struct Case {
         const char* name;
@@ -338,7 +338,7 @@ void expect_prefix_then_all(const std::vector<std::string>& in_file, const std::
 }
 
 void expect_one_notice(const std::string& errors, const std::string& reason) {
-    EXPECT_EQ(errors, "gobang: 无法写入日志文件 game_log.txt (" + reason +
+    EXPECT_EQ(errors, "zelmora: 无法写入日志文件 game_log.txt (" + reason +
                           ")，写不进的行只输出到标准输出，文件里不留半行\n");
 }
 
