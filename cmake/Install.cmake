@@ -22,30 +22,15 @@ set(GOBANG_PACKAGE_FILES ${CMAKE_BINARY_DIR}/package-files)
 execute_process(COMMAND date -R -u -d "${GOBANG_RELEASE_DATE}"
   OUTPUT_VARIABLE ZELMORA_RELEASE_DATE_RFC OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
-# Writes the metainfo to `output`, with a screenshot when `screenshot_url` is not empty.
-function(zelmora_metainfo output screenshot_url)
-  set(ZELMORA_SCREENSHOTS "")
-  if(screenshot_url)
-    string(CONCAT ZELMORA_SCREENSHOTS
-      "  <screenshots>\n"
-      "    <screenshot type=\"default\">\n"
-      "      <caption>The main menu over the game's own wooden board</caption>\n"
-      "      <caption xml:lang=\"zh_CN\">主菜单</caption>\n"
-      "      <image>${screenshot_url}</image>\n"
-      "    </screenshot>\n"
-      "  </screenshots>\n")
-  endif()
-  configure_file(${CMAKE_SOURCE_DIR}/data/zelmora.metainfo.xml.in ${output} @ONLY)
-endfunction()
-
-zelmora_metainfo(${GOBANG_PACKAGE_FILES}/${ZELMORA_APP_ID}.metainfo.xml "${ZELMORA_SCREENSHOT_URL}")
-# Only for the package check: the same metainfo with a screenshot, so its markup is validated too.
-zelmora_metainfo(${GOBANG_PACKAGE_FILES}/check/with-screenshot.metainfo.xml "https://example.org/zelmora-menu.png")
+include(${CMAKE_CURRENT_LIST_DIR}/Translations.cmake)
+# Building the command builds its menu entry and metainfo, so packaging needs no other target.
+add_dependencies(zelmora zelmora-desktop-data)
 
 configure_file(data/zelmora.6.in ${GOBANG_PACKAGE_FILES}/zelmora.6 @ONLY)
+configure_file(data/zelmora.zh_CN.6.in ${GOBANG_PACKAGE_FILES}/zh_CN/zelmora.6 @ONLY)
 configure_file(data/pbrain-zelmora.6.in ${GOBANG_PACKAGE_FILES}/pbrain-zelmora.6 @ONLY)
 configure_file(data/changelog.in ${GOBANG_PACKAGE_FILES}/changelog @ONLY)
-foreach(document zelmora.6 pbrain-zelmora.6 changelog)
+foreach(document zelmora.6 zh_CN/zelmora.6 pbrain-zelmora.6 changelog)
   # -n leaves out the name and time stamp, so the same input gives the same bytes.
   execute_process(COMMAND gzip -9 -n -f -k ${GOBANG_PACKAGE_FILES}/${document} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
@@ -55,12 +40,13 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(TARGETS zelmora pbrain-zelmora RUNTIME DESTINATION games)
 install(FILES pic/bg.png DESTINATION share/games/zelmora/pic)
 install(FILES music/bg.mp3 DESTINATION share/games/zelmora/music)
-install(FILES data/zelmora.desktop DESTINATION share/applications RENAME ${ZELMORA_APP_ID}.desktop)
+install(FILES ${ZELMORA_DESKTOP_FILE} DESTINATION share/applications)
 install(FILES data/icons/zelmora.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES data/icons/zelmora-256.png DESTINATION share/icons/hicolor/256x256/apps RENAME zelmora.png)
-install(FILES ${GOBANG_PACKAGE_FILES}/${ZELMORA_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${ZELMORA_METAINFO_FILE} DESTINATION share/metainfo)
 install(FILES ${GOBANG_PACKAGE_FILES}/zelmora.6.gz ${GOBANG_PACKAGE_FILES}/pbrain-zelmora.6.gz
   DESTINATION share/man/man6)
+install(FILES ${GOBANG_PACKAGE_FILES}/zh_CN/zelmora.6.gz DESTINATION share/man/zh_CN/man6)
 install(FILES data/copyright ${GOBANG_PACKAGE_FILES}/changelog.gz DESTINATION share/doc/zelmora)
 
 set(CPACK_GENERATOR DEB)

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright 2026 Zelmora maintainers
+# The desktop entry, the metainfo and the manual pages as the build makes them, without building
+# the package: the template po/zelmora.pot holds every text of the desktop entry's and the
+# metainfo's templates, every language of po/LINGUAS translates them all, and the merged files
+# carry those translations beside the unchanged Chinese texts and pass their validators; the
+# manual pages format without a warning and name themselves for whatis.
+# Usage: translated_data.sh <source-dir> <package-files-dir> <app-id>
+set -euo pipefail
+source_dir=$(realpath "$1")
+files=$(realpath "$2")
+app_id=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/zelmora-po.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# shellcheck source-path=SCRIPTDIR source=../checks.sh
+source "$(dirname "$0")/../checks.sh"
+check() {
+    local name=$1
+    shift
+    if "$@" >"$work/check.out" 2>&1; then
+        ok "$name"
+    else
+        fail "$name"
+        cat "$work/check.out"
+    fi
+}
+
+languages=$(grep -v '^#' "$source_dir/po/LINGUAS" | tr -s ' \t' '\n' | sed '/^$/d')
+(cd "$source_dir" && xgettext --from-code=UTF-8 -o "$work/data.pot" data/zelmora.desktop.in data/zelmora.metainfo.xml.in)
+
+template_ok() {
+    [ "$(grep -c '^msgid ' "$work/data.pot")" -gt 1 ] || { echo "xgettext found no text in the templates"; return 1; }
+    msgcmp --use-untranslated "$source_dir/po/zelmora.pot" "$work/data.pot"
+}
+check "po/zelmora.pot holds every text of the desktop entry and the metainfo" template_ok
+
+for language in $languages; do
+    # Fuzzy or empty entries count as missing: msgfmt would leave those texts in Chinese.
+    check "$language.po compiles and translates every text of the desktop entry and the metainfo" \
+        bash -c 'msgfmt -c --check-format -o /dev/null "$1" && msgcmp "$1" "$2"' _ \
+        "$source_dir/po/$language.po" "$work/data.pot"
+done
+
+desktop="$files/$app_id.desktop"
+metainfo="$files/$app_id.metainfo.xml"
+check "the merged desktop entry and metainfo: Chinese texts and their translations" \
+    python3 "$(dirname "$0")/check_translated_data.py" "$source_dir" "$desktop" "$metainfo" \
+    "$files/check/with-screenshot.metainfo.xml"
+check "desktop-file-validate" desktop-file-validate "$desktop"
+check "appstreamcli validate --no-net" \
+    bash -c 'for file; do appstreamcli validate --no-net "$file" || exit 1; done' _ \
+    "$metainfo" "$files/check/with-screenshot.metainfo.xml"
+
+# page | the whatis line lexgrog must find
+pages=(
+    "zelmora.6|zelmora - five in a row against the computer or on the local network"
+    "zh_CN/zelmora.6|zelmora - 与电脑对战或在局域网内对弈的五子棋"
+    "pbrain-zelmora.6|pbrain-zelmora - Zelmora's five-in-a-row engine for gomoku tournament managers"
+)
+manual_ok() {
+    local page=$1 whatis=$2 warnings
+    warnings=$(groff -ww -man -Tutf8 -K utf8 -z "$files/$page" 2>&1)
+    [ -z "$warnings" ] || { echo "$warnings"; return 1; }
+    [ "$(lexgrog "$files/$page")" = "$files/$page: \"$whatis\"" ] || { lexgrog "$files/$page"; return 1; }
+}
+for entry in "${pages[@]}"; do
+    IFS='|' read -r page whatis <<<"$entry"
+    check "manual page $page: no groff warning, whatis entry" manual_ok "$page" "$whatis"
+done
+
+checks_summary
