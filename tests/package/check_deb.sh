@@ -3,8 +3,10 @@
 # Copyright 2026 Zelmora maintainers
 # Checks the Debian package without installing it: its control fields, its file list and
 # permissions, the unpacked commands' versions and the engine's first answers, the desktop entry
-# (desktop-file-validate), the metainfo (appstreamcli validate --no-net), both manual pages and
-# lintian with no errors (its other tags are shown).
+# (desktop-file-validate), the metainfo (appstreamcli validate --no-net), both with the Chinese
+# texts as their default and every language of po/LINGUAS merged in, the manual pages (English,
+# and Chinese under zh_CN), and lintian with no errors (its other tags are shown). The program's
+# translations (share/locale) have a check of their own.
 # Usage: check_deb.sh <zelmora_*.deb> <source-dir> [extra metainfo files to validate...]
 set -euo pipefail
 deb=$(realpath "$1")
@@ -30,6 +32,7 @@ check() {
 version=$(sed -nE 's/^project\(gobang VERSION ([0-9.]+) .*/\1/p' "$source_dir/CMakeLists.txt")
 app_id=$(sed -nE 's/^set\(ZELMORA_APP_ID ([^ )]+)\)/\1/p' "$source_dir/cmake/Install.cmake")
 arch=$(dpkg --print-architecture)
+languages=$(grep -v '^#' "$source_dir/po/LINGUAS" | tr -s ' \t' '\n' | sed '/^$/d')
 
 # ---- control fields
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -64,12 +67,14 @@ expected_files() {
 -rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/zelmora.svg
 -rw-r--r-- ./usr/share/man/man6/pbrain-zelmora.6.gz
 -rw-r--r-- ./usr/share/man/man6/zelmora.6.gz
+-rw-r--r-- ./usr/share/man/zh_CN/man6/zelmora.6.gz
 -rw-r--r-- ./usr/share/metainfo/$app_id.metainfo.xml
 LIST
 }
+# The translations under share/locale are left to their own check below.
 files_ok() {
     dpkg-deb -c "$deb" >"$work/contents"
-    awk '$1 !~ /^d/ { print $1, $6 }' "$work/contents" | sort >"$work/files"
+    awk '$1 !~ /^d/ && $6 !~ /^\.\/usr\/share\/locale\// { print $1, $6 }' "$work/contents" | sort >"$work/files"
     diff -u <(expected_files | sort) "$work/files" || return 1
     # Every entry belongs to root, and every folder is drwxr-xr-x.
     awk '$2 != "root/root" || ($1 ~ /^d/ && $1 != "drwxr-xr-x") { print "bad:", $0; bad = 1 } END { exit bad }' \
@@ -131,14 +136,40 @@ metainfo_ok() {
 }
 check "appstreamcli validate --no-net" metainfo_ok "$@"
 
-manual_ok() {
-    local page=$1 title=$2 text
-    text=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/$page.6.gz" 2>&1) || return 1
-    echo "$text" | head -n 3
-    grep -qF "$title(6)" <<<"$text" && grep -qF "Zelmora $version" <<<"$text" && ! grep -q "warning" <<<"$text"
+# The Chinese texts stay the default and every language of po/LINGUAS is merged in; English as a
+# player of an English desktop reads it in the menu and the software centre.
+translated_data_ok() {
+    local desktop="$root/usr/share/applications/$app_id.desktop"
+    local metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
+    python3 "$(dirname "$0")/check_translated_data.py" "$source_dir" "$desktop" "$metainfo" "$@" || return 1
+    grep -qx "Name\[en\]=Zelmora" "$desktop" &&
+        grep -qx "Comment\[en\]=Five in a row against the computer or a friend on the local network" "$desktop" &&
+        grep -qF '<summary xml:lang="en">Five in a row against the computer or a friend on the local network</summary>' \
+            "$metainfo" &&
+        [ "$(grep -c '<p xml:lang="en">' "$metainfo")" -eq 2 ]
 }
-check "manual page of zelmora" manual_ok zelmora ZELMORA
-check "manual page of pbrain-zelmora" manual_ok pbrain-zelmora PBRAIN-ZELMORA
+check "desktop entry and metainfo in Chinese, with their translations ($(echo $languages))" translated_data_ok "$@"
+
+# page under usr/share/man | title | a text of its first section
+manual_pages=(
+    "man6/zelmora.6.gz|ZELMORA|five in a row against the computer"
+    "zh_CN/man6/zelmora.6.gz|ZELMORA|与电脑对战或在局域网内对弈的五子棋"
+    "man6/pbrain-zelmora.6.gz|PBRAIN-ZELMORA|Zelmora's five-in-a-row engine"
+)
+manual_ok() {
+    local page="$root/usr/share/man/$1" title=$2 name=$3 text
+    text=$(MANWIDTH=80 man --warnings -l "$page" 2>&1) || return 1
+    echo "$text" | head -n 5
+    grep -qF "$title(6)" <<<"$text" && grep -qF "Zelmora $version" <<<"$text" && grep -qF "$name" <<<"$text" &&
+        ! grep -q "warning" <<<"$text" || return 1
+    # groff's own warnings, all of them, beside man's usual ones.
+    text=$(zcat "$page" | groff -ww -man -Tutf8 -K utf8 -z 2>&1)
+    [ -z "$text" ] || { echo "$text"; return 1; }
+}
+for entry in "${manual_pages[@]}"; do
+    IFS='|' read -r page title name <<<"$entry"
+    check "manual page $page" manual_ok "$page" "$title" "$name"
+done
 
 # lintian: errors fail the check; everything else it says is shown.
 lintian_ok() {
@@ -150,5 +181,21 @@ else
     fail "lintian reports errors"
 fi
 grep -vE "^N:|running with root privileges" "$work/lintian.out" | sed 's/^/  lintian: /' || true
+
+# The program's translations, which the game's gettext side installs: one compiled catalogue for
+# each language of po/LINGUAS, readable, and nothing else under share/locale.
+catalogues_ok() {
+    local language mo expected=""
+    for language in $languages; do
+        expected+="-rw-r--r-- ./usr/share/locale/$language/LC_MESSAGES/zelmora.mo"$'\n'
+        mo="$root/usr/share/locale/$language/LC_MESSAGES/zelmora.mo"
+        [ -f "$mo" ] || { echo "no $mo"; continue; }
+        [ "$(msgunfmt "$mo" | grep -c '^msgid ')" -gt 1 ] || { echo "$mo holds no translation"; return 1; }
+        msgunfmt "$mo" | grep -qx "\"Language: $language\\\\n\"" || { echo "$mo is not for $language"; return 1; }
+    done
+    diff -u <(printf '%s' "$expected" | sort) \
+        <(awk '$1 !~ /^d/ && $6 ~ /^\.\/usr\/share\/locale\// { print $1, $6 }' "$work/contents" | sort)
+}
+check "translations: share/locale/<language>/LC_MESSAGES/zelmora.mo for $(echo $languages)" catalogues_ok
 
 checks_summary
