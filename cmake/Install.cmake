@@ -57,11 +57,12 @@ set(CPACK_PACKAGE_CONTACT ${ZELMORA_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "five in a row against the computer or on the local network")
 set(CPACK_PACKAGE_DESCRIPTION
   "Zelmora is five in a row (gobang) on a board of 15 by 15 lines, in one window
-with a Chinese interface. Play black against the computer, which answers every
-move at once, with undo and one saved game; or open a room on the local network
-(TCP port 8888) and let a friend on another computer join it. The computer
-opponent also comes as pbrain-zelmora, an engine for gomoku tournament managers
-and analysis boards (the Gomocup brain protocol).")
+in English or Chinese, as the desktop's language asks. Play against the
+computer at one of five levels, with black or white, undo and one saved game;
+or open a room on the local network (TCP port 8888) and let a friend on
+another computer join it. The computer opponent also comes as pbrain-zelmora,
+an engine for gomoku tournament managers and analysis boards (the Gomocup
+brain protocol).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
