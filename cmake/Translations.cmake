@@ -62,6 +62,7 @@ if(ZELMORA_XGETTEXT)
   add_custom_target(zelmora-pot-desktop-data
     COMMAND ${ZELMORA_XGETTEXT} --from-code=UTF-8 --join-existing --package-name=zelmora
       --package-version=${PROJECT_VERSION} "--copyright-holder=Zelmora maintainers"
+      --msgid-bugs-address=maintainers@users.noreply.c-seed-ef34ec5f.example
       -o po/zelmora.pot data/zelmora.desktop.in data/zelmora.metainfo.xml.in
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     VERBATIM)
