@@ -39,6 +39,7 @@ zelmora_untranslated_metainfo(${ZELMORA_UNTRANSLATED}/${ZELMORA_APP_ID}.metainfo
 zelmora_untranslated_metainfo(${ZELMORA_UNTRANSLATED}/with-screenshot.metainfo.xml
   "https://example.org/zelmora-menu.png")
 
+file(MAKE_DIRECTORY ${GOBANG_PACKAGE_FILES}/check)
 set(ZELMORA_DESKTOP_FILE ${GOBANG_PACKAGE_FILES}/${ZELMORA_APP_ID}.desktop)
 set(ZELMORA_METAINFO_FILE ${GOBANG_PACKAGE_FILES}/${ZELMORA_APP_ID}.metainfo.xml)
 add_custom_command(OUTPUT ${ZELMORA_DESKTOP_FILE}
