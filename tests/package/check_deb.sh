@@ -136,8 +136,8 @@ metainfo_ok() {
 }
 check "appstreamcli validate --no-net" metainfo_ok "$@"
 
-# The Chinese texts stay the default and every language of po/LINGUAS is merged in; English as a
-# player of an English desktop reads it in the menu and the software centre.
+# The Chinese texts stay the default and every language of po/LINGUAS is merged in; a few English
+# lines are pinned as an English desktop's menu and software centre show them.
 translated_data_ok() {
     local desktop="$root/usr/share/applications/$app_id.desktop"
     local metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
@@ -148,7 +148,7 @@ translated_data_ok() {
             "$metainfo" &&
         [ "$(grep -c '<p xml:lang="en">' "$metainfo")" -eq 2 ]
 }
-check "desktop entry and metainfo in Chinese, with their translations ($(echo $languages))" translated_data_ok "$@"
+check "desktop entry and metainfo in Chinese, with their translations (${languages//$'\n'/ })" translated_data_ok "$@"
 
 # page under usr/share/man | title | a text of its first section
 manual_pages=(
@@ -196,6 +196,6 @@ catalogues_ok() {
     diff -u <(printf '%s' "$expected" | sort) \
         <(awk '$1 !~ /^d/ && $6 ~ /^\.\/usr\/share\/locale\// { print $1, $6 }' "$work/contents" | sort)
 }
-check "translations: share/locale/<language>/LC_MESSAGES/zelmora.mo for $(echo $languages)" catalogues_ok
+check "translations: share/locale/<language>/LC_MESSAGES/zelmora.mo for ${languages//$'\n'/ }" catalogues_ok
 
 checks_summary

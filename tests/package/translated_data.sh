@@ -36,11 +36,13 @@ template_ok() {
 }
 check "po/zelmora.pot holds every text of the desktop entry and the metainfo" template_ok
 
+# Fuzzy or empty entries count as missing: msgfmt would leave those texts in Chinese.
+translation_ok() {
+    msgfmt -c --check-format -o /dev/null "$1" && msgcmp "$1" "$work/data.pot"
+}
 for language in $languages; do
-    # Fuzzy or empty entries count as missing: msgfmt would leave those texts in Chinese.
     check "$language.po compiles and translates every text of the desktop entry and the metainfo" \
-        bash -c 'msgfmt -c --check-format -o /dev/null "$1" && msgcmp "$1" "$2"' _ \
-        "$source_dir/po/$language.po" "$work/data.pot"
+        translation_ok "$source_dir/po/$language.po"
 done
 
 desktop="$files/$app_id.desktop"
@@ -49,9 +51,13 @@ check "the merged desktop entry and metainfo: Chinese texts and their translatio
     python3 "$(dirname "$0")/check_translated_data.py" "$source_dir" "$desktop" "$metainfo" \
     "$files/check/with-screenshot.metainfo.xml"
 check "desktop-file-validate" desktop-file-validate "$desktop"
-check "appstreamcli validate --no-net" \
-    bash -c 'for file; do appstreamcli validate --no-net "$file" || exit 1; done' _ \
-    "$metainfo" "$files/check/with-screenshot.metainfo.xml"
+metainfo_ok() {
+    local file
+    for file in "$metainfo" "$files/check/with-screenshot.metainfo.xml"; do
+        appstreamcli validate --no-net "$file" || return 1
+    done
+}
+check "appstreamcli validate --no-net" metainfo_ok
 
 # page | the whatis line lexgrog must find
 pages=(
