@@ -25,7 +25,7 @@ TEST=(
   avahi-daemon avahi-utils dbus
   imagemagick librsvg2-bin sox libsox-fmt-mp3 lame
   clang-14 libclang-rt-14-dev
-  dpkg-dev desktop-file-utils appstream lintian man-db
+  dpkg-dev desktop-file-utils appstream lintian man-db locales
 )
 
 PACKAGES=("${BUILD_AND_PLAY[@]}")

@@ -171,6 +171,22 @@ for entry in "${manual_pages[@]}"; do
     check "manual page $page" manual_ok "$page" "$title" "$name"
 done
 
+# man chooses the page by the reader's language: the Chinese one in a Chinese locale (made here,
+# in a private folder, as a fresh machine has none), the English one in any other.
+man_language_ok() {
+    local chinese english
+    mkdir -p "$work/locales"
+    localedef -i zh_CN -f UTF-8 "$work/locales/zh_CN.UTF-8" || return 1
+    chinese=$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LOCPATH="$work/locales" LANG=zh_CN.UTF-8 \
+        MANPATH="$root/usr/share/man" MANWIDTH=80 man zelmora 2>&1) || { echo "$chinese"; return 1; }
+    english=$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C.UTF-8 \
+        MANPATH="$root/usr/share/man" MANWIDTH=80 man zelmora 2>&1) || { echo "$english"; return 1; }
+    head -n 4 <<<"$chinese"
+    head -n 4 <<<"$english"
+    grep -qx "名称" <<<"$chinese" && grep -qx "NAME" <<<"$english"
+}
+check "man zelmora: Chinese under LANG=zh_CN.UTF-8, English under C.UTF-8" man_language_ok
+
 # lintian: errors fail the check; everything else it says is shown.
 lintian_ok() {
     lintian --fail-on error --display-level ">=pedantic" --display-info --tag-display-limit 0 "$deb"
