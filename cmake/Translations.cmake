@@ -12,8 +12,8 @@ set(ZELMORA_PO_DIR ${CMAKE_SOURCE_DIR}/po)
 set(ZELMORA_DESKTOP_TEMPLATE ${CMAKE_SOURCE_DIR}/data/zelmora.desktop.in)
 set(ZELMORA_METAINFO_TEMPLATE ${CMAKE_SOURCE_DIR}/data/zelmora.metainfo.xml.in)
 
-# msgfmt -d reads po/LINGUAS itself; CMake reads it too, so that a new language or a changed
-# translation merges again.
+# msgfmt -d reads po/LINGUAS itself; CMake reads it too, so that a new language configures again
+# and a changed .po file merges again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZELMORA_PO_DIR}/LINGUAS ${ZELMORA_METAINFO_TEMPLATE})
 file(STRINGS ${ZELMORA_PO_DIR}/LINGUAS ZELMORA_LINGUAS REGEX "^[^#]")
 string(REGEX REPLACE "[ \t]+" ";" ZELMORA_LINGUAS "${ZELMORA_LINGUAS}")
@@ -46,7 +46,8 @@ add_custom_command(OUTPUT ${ZELMORA_DESKTOP_FILE}
   COMMAND ${ZELMORA_MSGFMT} --desktop --template ${ZELMORA_DESKTOP_TEMPLATE} -d ${ZELMORA_PO_DIR}
     -o ${ZELMORA_DESKTOP_FILE}
   DEPENDS ${ZELMORA_DESKTOP_TEMPLATE} ${ZELMORA_PO_FILES}
-  COMMENT "Merging the translations into the desktop entry")
+  COMMENT "Merging the translations into the desktop entry"
+  VERBATIM)
 add_custom_command(OUTPUT ${ZELMORA_METAINFO_FILE} ${GOBANG_PACKAGE_FILES}/check/with-screenshot.metainfo.xml
   COMMAND ${ZELMORA_MSGFMT} --xml --template ${ZELMORA_UNTRANSLATED}/${ZELMORA_APP_ID}.metainfo.xml
     -d ${ZELMORA_PO_DIR} -o ${ZELMORA_METAINFO_FILE}
@@ -54,7 +55,8 @@ add_custom_command(OUTPUT ${ZELMORA_METAINFO_FILE} ${GOBANG_PACKAGE_FILES}/check
     -d ${ZELMORA_PO_DIR} -o ${GOBANG_PACKAGE_FILES}/check/with-screenshot.metainfo.xml
   DEPENDS ${ZELMORA_UNTRANSLATED}/${ZELMORA_APP_ID}.metainfo.xml ${ZELMORA_UNTRANSLATED}/with-screenshot.metainfo.xml
     ${ZELMORA_PO_FILES}
-  COMMENT "Merging the translations into the metainfo")
+  COMMENT "Merging the translations into the metainfo"
+  VERBATIM)
 add_custom_target(zelmora-desktop-data ALL DEPENDS ${ZELMORA_DESKTOP_FILE} ${ZELMORA_METAINFO_FILE})
 
 # Refreshes the template's entries for the desktop entry and the metainfo; the entries that other
