@@ -35,8 +35,7 @@ for run in $(seq 1 "$runs"); do
     export FRAME_PROBE_OUT="$frames" LD_PRELOAD="$probe"
     e2e_start_game "$name"
     unset FRAME_PROBE_OUT LD_PRELOAD
-    e2e_find_window "$name"
-    e2e_wait_pixel "$name" "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+    e2e_wait_menu "$name"
     e2e_click "$name" 568 580  # 大师
     xdotool mousemove --window "${GAME_WIN[$name]}" 5 5
     e2e_wait_pixel "$name" 528 564 "0,180,0" "大师 chosen"
@@ -48,25 +47,12 @@ for run in $(seq 1 "$runs"); do
     declare -A taken=()
     windows=()
     rss_max=0
+    # shellcheck disable=SC2034  # e2e_nearest_empty_point reads taken through its name
     for _ in $(seq 1 "$moves"); do
         if e2e_log_has "$name" "获胜，对局结束"; then
             break
         fi
-        point=""
-        for ring in 0 1 2 3 4 5 6 7; do
-            for ((y = 7 - ring; y <= 7 + ring && ${#point} == 0; y++)); do
-                for ((x = 7 - ring; x <= 7 + ring; x++)); do
-                    dx=$((x > 7 ? x - 7 : 7 - x))
-                    dy=$((y > 7 ? y - 7 : 7 - y))
-                    if [ "$((dx > dy ? dx : dy))" -eq "$ring" ] && [ -z "${taken["$x,$y"]:-}" ]; then
-                        point="$x $y"
-                        break
-                    fi
-                done
-            done
-            [ -n "$point" ] && break
-        done
-        read -r x y <<<"$point"
+        read -r x y <<<"$(e2e_nearest_empty_point taken)"
         answers=$(e2e_log_count "$name" "AI(大师)落子 (")
         start=$(now_ns)
         e2e_click "$name" $((60 + 40 * x)) $((60 + 40 * y))

@@ -226,6 +226,18 @@ e2e_find_window() {
     GAME_WIN[$name]=$win
 }
 
+# e2e_wait_menu NAME: finds the window of a copy just started and waits until it shows the menu.
+e2e_wait_menu() {
+    e2e_find_window "$1"
+    e2e_wait_pixel "$1" "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+}
+
+# e2e_start_at_menu NAME: starts a copy (e2e_start_game) and waits for its menu.
+e2e_start_at_menu() {
+    e2e_start_game "$1"
+    e2e_wait_menu "$1"
+}
+
 # e2e_place_window NAME X Y: moves the window so that copies side by side do not overlap.
 e2e_place_window() {
     xdotool windowmove --sync "${GAME_WIN[$1]}" "$2" "$3" >/dev/null
@@ -415,6 +427,27 @@ e2e_move() {
     e2e_wait_log "$other" "落子($x,$y) 颜色:$colour"
     e2e_wait_stone "$mover" "$x" "$y" "$rgb"
     e2e_wait_stone "$other" "$x" "$y" "$rgb"
+}
+
+# e2e_nearest_empty_point TAKEN: prints "x y", the point nearest the centre (by the larger of the
+# two distances, then row, then column) that is not a key "x,y" of the associative array named
+# TAKEN; fails when every point is taken.
+e2e_nearest_empty_point() {
+    local -n _e2e_taken=$1
+    local ring x y dx dy
+    for ring in 0 1 2 3 4 5 6 7; do
+        for ((y = 7 - ring; y <= 7 + ring; y++)); do
+            for ((x = 7 - ring; x <= 7 + ring; x++)); do
+                dx=$((x > 7 ? x - 7 : 7 - x))
+                dy=$((y > 7 ? y - 7 : 7 - y))
+                if [ "$((dx > dy ? dx : dy))" -eq "$ring" ] && [ -z "${_e2e_taken["$x,$y"]:-}" ]; then
+                    echo "$x $y"
+                    return
+                fi
+            done
+        done
+    done
+    e2e_fail "no empty point left"
 }
 
 # Named places on the screens.
