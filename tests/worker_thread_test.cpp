@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 
@@ -29,35 +28,25 @@ struct ThreadFacts {
 
 // The nice value and blocked signals of this process's thread named `name`, as /proc shows them.
 std::optional<ThreadFacts> thread_facts(const std::string& name) {
-    std::optional<ThreadFacts> facts;
-    DIR* dir = opendir("/proc/self/task");
-    if (dir == nullptr) {
-        return facts;
+    const std::vector<std::string> folders = thread_folders(name);
+    if (folders.empty()) {
+        return std::nullopt;
     }
-    while (dirent* entry = readdir(dir)) {
-        const std::string task = std::string("/proc/self/task/") + entry->d_name;
-        std::string comm;
-        std::getline(std::ifstream(task + "/comm"), comm);
-        if (comm != name) {
-            continue;
-        }
-        facts.emplace();
-        std::string stat;
-        std::getline(std::ifstream(task + "/stat"), stat);
-        // After the command's closing parenthesis, the state is field 3 and the nice value 19.
-        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-        std::string field;
-        for (int i = 3; i <= 19 && fields >> field; ++i) {
-        }
-        facts->nice = std::stoi(field);
-        std::ifstream status(task + "/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("SigBlk:", 0) == 0) {
-                facts->blocked = std::stoull(line.substr(7), nullptr, 16);
-            }
+    ThreadFacts facts;
+    std::string stat;
+    std::getline(std::ifstream(folders.front() + "/stat"), stat);
+    // After the command's closing parenthesis, the state is field 3 and the nice value 19.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 19 && fields >> field; ++i) {
+    }
+    facts.nice = std::stoi(field);
+    std::ifstream status(folders.front() + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigBlk:", 0) == 0) {
+            facts.blocked = std::stoull(line.substr(7), nullptr, 16);
         }
     }
-    closedir(dir);
     return facts;
 }
 
