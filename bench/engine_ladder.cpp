@@ -8,8 +8,9 @@
 // a game.
 //
 //   engine_ladder [GAMES] [PAIR...]     the ladder; a pair is "lower-upper" by level number
-//                                       (0 入门 .. 4 大师); by default every neighbouring pair
-//                                       and 入门-高级
+//                                       (0 入门 .. 4 大师), with ":first-last" for a slice of
+//                                       its games (to share them out between processes); by
+//                                       default every neighbouring pair and 入门-高级
 //   engine_ladder --openings [NODES]    the deep check of every listed opening (1M nodes)
 //   engine_ladder --candidates COUNT [NODES]
 //                                       draws COUNT candidate openings and checks each
@@ -25,9 +26,9 @@
 // first, each white stone beside black's last, as players answer. A candidate is kept only when
 // a search of 300k nodes finds no forced win (VCF or VCT) for the side to move, nor for the
 // other side were it to move instead, and scores it within ±OPENING_MARGIN for the side to move
-// Of the 26 kept, the list holds those nearest even, at most two per starting point, that the
-// check repeated at 1M nodes (`--openings`) keeps too; three that it rejected were replaced by
-// the next ones.
+// Of the 26 kept, the list holds those nearest even, at most two per starting point (three
+// around 4,4, for want of another), that the check repeated at 1M nodes (`--openings`) keeps
+// too; four that it rejected were replaced by the next ones.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,7 +59,7 @@ const std::vector<Opening> OPENINGS{
     {{4, 4}, {3, 4}, {6, 2}},                    {{10, 10}, {10, 9}, {12, 11}},
     {{10, 10}, {9, 11}, {11, 9}, {10, 9}, {12, 12}}, {{5, 6}, {6, 7}, {3, 5}, {4, 6}, {7, 6}},
     {{5, 6}, {5, 5}, {3, 6}, {3, 5}, {6, 8}},    {{8, 5}, {7, 5}, {10, 3}},
-    {{7, 7}, {8, 7}, {5, 9}},                    {{7, 7}, {8, 8}, {5, 9}},
+    {{7, 7}, {8, 7}, {5, 9}},                    {{4, 4}, {4, 5}, {6, 4}, {5, 4}, {2, 6}},
 };
 
 int side_to_move(const Opening& opening) {
@@ -160,14 +161,16 @@ int play(Player& black, Player& white, const Opening& opening, std::string& reco
     return 0;
 }
 
-// Plays `games` games, the upper player black in the even ones, two games an opening.
-void match(Player& upper, Player& lower, int games) {
+// Plays games first..last (from 1) of `games`, the upper player black in the odd ones, two
+// games an opening.
+void match(Player& upper, Player& lower, int games, int first = 1, int last = 0) {
+    last = last > 0 ? std::min(last, games) : games;
     double upper_points = 0;
     int upper_wins = 0;
     int lower_wins = 0;
     int black_wins = 0;
     int white_wins = 0;
-    for (int g = 0; g < games; ++g) {
+    for (int g = first - 1; g < last; ++g) {
         const Opening& opening = OPENINGS[(g / 2) % OPENINGS.size()];
         const bool upper_black = g % 2 == 0;
         std::string record;
@@ -188,7 +191,8 @@ void match(Player& upper, Player& lower, int games) {
     std::printf("SCORE %s vs %s: %d wins, %d losses, %d draws of %d (%.0f%%); black won %d, "
                 "white won %d; upper slowest %d ms, mean %ld ms; lower slowest %d ms, mean %ld ms\n",
                 upper.name.c_str(), lower.name.c_str(), upper_wins, lower_wins,
-                games - upper_wins - lower_wins, games, 100.0 * upper_points / games, black_wins,
+                last - first + 1 - upper_wins - lower_wins, last - first + 1,
+                100.0 * upper_points / (last - first + 1), black_wins,
                 white_wins, upper.slowest_ms, upper.moves ? upper.total_ms / upper.moves : 0,
                 lower.slowest_ms, lower.moves ? lower.total_ms / lower.moves : 0);
     std::fflush(stdout);
@@ -330,20 +334,29 @@ int main(int argc, char** argv) {
         return against_other_build(argv[2], std::strtoull(argv[3], nullptr, 10), games);
     }
     const int games = argc > 1 ? std::max(2, std::atoi(argv[1])) : 24;
-    std::vector<std::pair<int, int>> pairs;
+    struct Pair {
+        int low, high, first, last;
+    };
+    std::vector<Pair> pairs;
     for (int i = 2; i < argc; ++i) {
-        pairs.emplace_back(argv[i][0] - '0', argv[i][2] - '0');
+        int low = 0, high = 0, first = 1, last = 0;
+        if (std::sscanf(argv[i], "%d-%d:%d-%d", &low, &high, &first, &last) < 2 || low < 0 ||
+            high >= LEVEL_COUNT || low >= LEVEL_COUNT || high < 0 || first < 1) {
+            std::fprintf(stderr, "engine_ladder: a pair is LOWER-UPPER[:FIRST-LAST], not '%s'\n", argv[i]);
+            return 2;
+        }
+        pairs.push_back({low, high, first, last});
     }
     if (pairs.empty()) {
-        pairs = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 3}};
+        pairs = {{0, 1, 1, 0}, {1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 1, 0}, {0, 3, 1, 0}};
     }
-    for (const auto& [low, high] : pairs) {
+    for (const auto& [low, high, first, last] : pairs) {
         Player lower;
         lower.level = static_cast<Level>(low);
         lower.name = std::string(level_entry(lower.level).name);
         Player upper;
         upper.level = static_cast<Level>(high);
         upper.name = std::string(level_entry(upper.level).name);
-        match(upper, lower, games);
+        match(upper, lower, games, first, last);
     }
 }
