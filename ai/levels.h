@@ -10,7 +10,9 @@
 
 // The computer's strengths, weakest first. The first is the one-move evaluator (GobangAI) and
 // the default; the others are the search engine within limits that give the same move on the
-// same position on any machine, with a wall-clock cap only as a safety net.
+// same position on any machine, with a wall-clock cap only as a safety net. 大师's second thread
+// searches its threes and fours within a node budget of their own beside the tree, so its move
+// stays reproducible too.
 
 enum class Level : int { novice = 0, beginner, intermediate, advanced, master };
 
@@ -28,7 +30,7 @@ inline constexpr std::array<LevelEntry, LEVEL_COUNT> LEVELS{{
     {Level::beginner, "初级", SearchLimits{.max_depth = 2, .max_nodes = 8'000, .time_ms = 200, .threads = 1}},
     {Level::intermediate, "中级", SearchLimits{.max_depth = 4, .max_nodes = 30'000, .time_ms = 500, .threads = 1}},
     {Level::advanced, "高级", SearchLimits{.max_depth = 0, .max_nodes = 300'000, .time_ms = 1000, .threads = 1}},
-    {Level::master, "大师", SearchLimits{.max_depth = 0, .max_nodes = 1'000'000, .time_ms = 3000, .threads = 1}},
+    {Level::master, "大师", SearchLimits{.max_depth = 0, .max_nodes = 1'000'000, .time_ms = 3000, .threads = 2, .threat_depth = 9}},
 }};
 
 constexpr const LevelEntry& level_entry(Level level) { return LEVELS[static_cast<int>(level)]; }

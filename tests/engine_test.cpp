@@ -529,21 +529,32 @@ TEST(EngineInterface, LegalMovesOnRandomPositions) {
     }
 }
 
+// A quiet position, and one that black wins by threes and fours but not by fours alone, where
+// a level whose second thread searches the threes and fours beside the tree must answer the
+// same whichever thread finishes first.
 TEST(EngineInterface, SameLimitsAndPositionGiveTheSameMove) {
-    const Board board = board_with({{7, 7, B}, {8, 8, W}, {8, 7, B}, {6, 7, W}, {7, 9, B}, {9, 9, W}});
+    const std::vector<std::pair<const char*, Board>> boards{
+        {"quiet", board_with({{7, 7, B}, {8, 8, W}, {8, 7, B}, {6, 7, W}, {7, 9, B}, {9, 9, W}})},
+        {"double three for black",
+         board_with({{7, 7, B}, {8, 7, B}, {9, 9, B}, {9, 10, B}, {3, 3, W}, {12, 3, W}, {3, 12, W},
+                     {12, 12, W}})},
+    };
     const std::atomic<bool> stop{false};
-    for (const NamedLimits& level : search_limits(false)) {
-        const SearchLimits limits = level.limits;
-        SearchEngine first;
-        SearchEngine second;
-        const SearchResult a = first.search(board, B, limits, stop);
-        // the same engine after other work, and a fresh one
-        first.search(board_with(vcf_cases()[3].stones), W, limits, stop);
-        const SearchResult b = first.search(board, B, limits, stop);
-        const SearchResult c = second.search(board, B, limits, stop);
-        EXPECT_EQ(a.move, b.move) << level.name;
-        EXPECT_EQ(a.move, c.move) << level.name;
-        EXPECT_EQ(a.nodes, c.nodes) << level.name;
+    for (const auto& [name, board] : boards) {
+        for (const NamedLimits& level : search_limits(false)) {
+            const SearchLimits limits = level.limits;
+            SearchEngine first;
+            SearchEngine second;
+            const SearchResult a = first.search(board, B, limits, stop);
+            // the same engine after other work, and a fresh one
+            first.search(board_with(vcf_cases()[3].stones), W, limits, stop);
+            const SearchResult b = first.search(board, B, limits, stop);
+            const SearchResult c = second.search(board, B, limits, stop);
+            EXPECT_EQ(a.move, b.move) << name << ", " << level.name;
+            EXPECT_EQ(a.move, c.move) << name << ", " << level.name;
+            EXPECT_EQ(a.nodes, c.nodes) << name << ", " << level.name;
+            EXPECT_EQ(a.forced_win, c.forced_win) << name << ", " << level.name;
+        }
     }
 }
 
