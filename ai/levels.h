@@ -28,8 +28,8 @@ struct LevelEntry {
 inline constexpr std::array<LevelEntry, LEVEL_COUNT> LEVELS{{
     {Level::novice, "入门", std::nullopt},
     {Level::beginner, "初级", SearchLimits{.max_depth = 2, .max_nodes = 8'000, .time_ms = 200, .threads = 1}},
-    {Level::intermediate, "中级", SearchLimits{.max_depth = 4, .max_nodes = 30'000, .time_ms = 500, .threads = 1}},
-    {Level::advanced, "高级", SearchLimits{.max_depth = 0, .max_nodes = 300'000, .time_ms = 1000, .threads = 1}},
+    {Level::intermediate, "中级", SearchLimits{.max_depth = 5, .max_nodes = 30'000, .time_ms = 500, .threads = 1}},
+    {Level::advanced, "高级", SearchLimits{.max_depth = 0, .max_nodes = 120'000, .time_ms = 1000, .threads = 1}},
     {Level::master, "大师", SearchLimits{.max_depth = 0, .max_nodes = 1'000'000, .time_ms = 3000, .threads = 2, .threat_depth = 9}},
 }};
 
