@@ -63,6 +63,12 @@ install(FILES ${GOBANG_PACKAGE_FILES}/zelmora.6.gz ${GOBANG_PACKAGE_FILES}/pbrai
   DESTINATION share/man/man6)
 install(FILES data/copyright ${GOBANG_PACKAGE_FILES}/changelog.gz DESTINATION share/doc/zelmora)
 
+# The catalogues of the player's language, where the installed command looks for them.
+add_dependencies(zelmora translations)
+foreach(language ${GOBANG_LANGUAGES})
+  install(FILES ${GOBANG_LOCALE_DIR}/${language}/LC_MESSAGES/zelmora.mo DESTINATION share/locale/${language}/LC_MESSAGES)
+endforeach()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zelmora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

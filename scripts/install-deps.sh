@@ -17,7 +17,7 @@ BUILD_AND_PLAY=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-gfx-dev
   libfontconfig-dev libicu-dev nlohmann-json3-dev fonts-wqy-microhei
-  libavahi-client-dev libdbus-1-dev
+  libavahi-client-dev libdbus-1-dev gettext
 )
 TEST=(
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -26,6 +26,7 @@ TEST=(
   imagemagick librsvg2-bin sox libsox-fmt-mp3 lame
   clang-14 libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream lintian man-db
+  locales
 )
 
 PACKAGES=("${BUILD_AND_PLAY[@]}")
