@@ -12,6 +12,8 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 E2E_ROOT=""
 E2E_XVFB_PID=""
 declare -A GAME_DIR=() GAME_PID=() GAME_WIN=() GAME_STATUS=()
+# Variables a copy is started with besides the usual ones ("NAME=VALUE ..."), such as its locale.
+declare -A GAME_ENV=()
 
 # Colours the scripts look for, as "r,g,b".
 BOARD_COLOR_RGB="240,200,140"
@@ -210,10 +212,23 @@ e2e_start_game() {
     mkdir -p "$dir"
     ln -s "$SOURCE_DIR/pic" "$dir/pic"
     ln -s "$SOURCE_DIR/music" "$dir/music"
+    # shellcheck disable=SC2086  # the extra variables are words
     (cd "$dir" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SYSTEM_BUS_ADDRESS="$bus" \
-        exec "$GOBANG" >stdout.txt 2>stderr.txt) &
+        exec env ${GAME_ENV[$name]:-} "$GOBANG" >stdout.txt 2>stderr.txt) &
     GAME_PID[$name]=$!
     GAME_DIR[$name]=$dir
+}
+
+# e2e_make_locale LOCALE: makes LOCALE (such as en_US.UTF-8) with localedef in a folder of the
+# script's own and prints that folder, for a copy's LOCPATH; a fresh machine has only C and POSIX.
+e2e_make_locale() {
+    local folder="$E2E_ROOT/locales" status=0
+    mkdir -p "$folder"
+    command -v localedef >/dev/null || e2e_fail "localedef is missing: install Debian's package locales"
+    # Status 1 means warnings only; the locale is written all the same.
+    localedef -i "${1%%.*}" -f "${1#*.}" "$folder/$1" >/dev/null 2>&1 || status=$?
+    [ "$status" -le 1 ] && [ -d "$folder/$1" ] || e2e_fail "localedef could not make $1 (status $status)"
+    echo "$folder"
 }
 
 # e2e_find_window NAME: waits for the window of that copy, found by its caption and process id.
