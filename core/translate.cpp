@@ -83,7 +83,8 @@ void set_up_translation(const std::filesystem::path& folder) {
 
 const char* tr(const char* text) {
     const locale_t chosen = player_locale.load(std::memory_order_acquire);
-    if (chosen == static_cast<locale_t>(nullptr)) {
+    // gettext gives the catalogue's header for the empty text.
+    if (chosen == static_cast<locale_t>(nullptr) || text[0] == '\0') {
         return text;
     }
     const InPlayerLocale in_player_locale(chosen);

@@ -44,4 +44,15 @@ if msgcmp "$po/en.po" "$po/zelmora.pot" 2>"$work/msgcmp.err"; then
 else
     fail "en.po lacks translations: $(head -n 20 "$work/msgcmp.err")"
 fi
+# The review screen fills "{}" in order, which msgfmt cannot check: a translation keeps their count.
+for file in "$po"/*.po; do
+    name=$(basename "$file")
+    if msgexec -i "$file" sh -c 'text=$(cat); [ -z "$MSGEXEC_MSGID" ] || [ -z "$text" ] ||
+        [ "$(printf %s "$MSGEXEC_MSGID" | grep -o "{}" | wc -l)" = "$(printf %s "$text" | grep -o "{}" | wc -l)" ] ||
+        { echo "\"$MSGEXEC_MSGID\" has another count of {}" >&2; exit 1; }' >/dev/null 2>"$work/braces.err"; then
+        ok "$name keeps every {} of its texts"
+    else
+        fail "$name: $(cat "$work/braces.err")"
+    fi
+done
 checks_summary
