@@ -14,11 +14,16 @@
 #include "core/event_log.h"
 #include "core/gobang_game.h"
 #include "core/install_layout.h"
+#include "core/translate.h"
 
 int main(int argc, char** argv) {
     // Every log line is echoed to standard output; a reader that went away (a pipe into a pager
     // or grep that quit) must cost the echo, not the game.
     std::signal(SIGPIPE, SIG_IGN);
+    // The desktop's language, for everything the player reads, --help included.
+    if (const auto program = this_program()) {
+        set_up_translation(translations_folder(*program));
+    }
     // Answered before anything else, so asking for help never opens a window or writes a log.
     if (const auto status = answer_command_line(argc, argv)) {
         return *status;
@@ -43,9 +48,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<GobangGame> game;
     try {
         game = std::make_unique<GobangGame>(layout.value());
+    } catch (const StartupError& error) {
+        // Says what is missing: in Chinese in the log, in the player's language on the terminal.
+        write_log(std::string("程序启动失败:") + error.what());
+        std::fprintf(stderr, "zelmora: %s\n", error.shown().c_str());
+        return 1;
     } catch (const std::exception& error) {
-        // A StartupError says what is missing; anything else (out of memory, no thread) is
-        // reported the same way rather than aborting.
+        // Anything else (out of memory, no thread) is reported the same way rather than aborting.
         write_log(std::string("程序启动失败:") + error.what());
         std::fprintf(stderr, "zelmora: %s\n", error.what());
         return 1;

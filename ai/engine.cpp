@@ -37,13 +37,14 @@ struct ThreatBudgets {
     std::uint64_t defence = 0;  // all the checks of root moves against the opponent's VCF
 };
 
-ThreatBudgets budgets_for(const SearchLimits& limits) {
+ThreatBudgets budgets_for(const SearchLimits& limits, bool beside_tree) {
     const bool shallow = limits.max_depth != 0 && limits.max_depth <= 4;
     if (limits.max_nodes == 0) {
         return {100'000, shallow ? 0u : 60'000u, 150'000};
     }
     const std::uint64_t n = limits.max_nodes;
-    return {std::max<std::uint64_t>(n / 8, 10'000), shallow ? 0 : n / 8,
+    // On a core of its own the search for threes and fours may take as long as the tree.
+    return {std::max<std::uint64_t>(n / 8, 10'000), shallow ? 0 : beside_tree ? n : n / 8,
             std::max<std::uint64_t>(n / 4, 10'000)};
 }
 
@@ -53,6 +54,7 @@ struct SearchEngine::Impl {
     explicit Impl(std::size_t table_bytes) : table(table_bytes) {}
     TranspositionTable table;
     ThreatSearch threats;
+    ThreatSearch own_threats;  // the search for our threes and fours on the second thread
 };
 
 SearchEngine::SearchEngine(std::size_t table_bytes) : impl_(std::make_unique<Impl>(table_bytes)) {}
@@ -61,6 +63,7 @@ SearchEngine::~SearchEngine() = default;
 void SearchEngine::clear() {
     impl_->table.clear();
     impl_->threats.clear_memory();
+    impl_->own_threats.clear_memory();
 }
 
 std::vector<EngineMove> SearchEngine::find_vcf(const Board& board, int attacker,
@@ -119,11 +122,14 @@ SearchResult SearchEngine::search(const Board& board, int side, const SearchLimi
 
     // A deterministic level starts from nothing, so its move depends on the position alone.
     const bool deterministic = limits.max_depth != 0 || limits.max_nodes != 0;
+    const bool beside_tree = deterministic && limits.threads > 1;
     if (deterministic) {
         impl_->table.new_generation();
         impl_->threats.clear_memory();
+        impl_->own_threats.clear_memory();
     }
-    const ThreatBudgets budget = budgets_for(limits);
+    const ThreatBudgets budget = budgets_for(limits, beside_tree);
+    const int vct_depth = limits.threat_depth > 0 ? std::min(limits.threat_depth, 20) : VCT_DEPTH;
     // With a clock, the threat searches may use at most a third of it, leaving the rest to the tree.
     const Clock::time_point threat_deadline =
         limits.time_ms > 0 ? start + std::chrono::milliseconds(std::max(limits.time_ms / 3, 1))
@@ -134,19 +140,52 @@ SearchResult SearchEngine::search(const Board& board, int side, const SearchLimi
     threats.set_budget(budget.vcf, &stop, threat_deadline);
     bool won = threats.vcf(pos, side, line);
     result.nodes += threats.nodes();
-    if (!won && budget.vct > 0 && !stop.load()) {
-        threats.set_budget(budget.vct, &stop, threat_deadline);
-        won = threats.vct(pos, side, VCT_DEPTH, line);
-        result.nodes += threats.nodes();
-    }
-    if (won && !line.empty()) {
-        result.move = to_move(line.front());
+    const auto take_win = [&](const std::vector<int>& win) -> SearchResult {
+        result.move = to_move(win.front());
         result.forced_win = true;
-        result.win_line = to_moves(line);
-        result.score = WIN_SCORE - static_cast<int>(line.size());
-        result.depth = static_cast<int>(line.size());
+        result.win_line = to_moves(win);
+        result.score = WIN_SCORE - static_cast<int>(win.size());
+        result.depth = static_cast<int>(win.size());
         return finish(result);
+    };
+    if (won && !line.empty()) {
+        return take_win(line);
     }
+    // Beside the tree, the search for threes and fours halts the tree once it wins; whichever
+    // finishes first, its answer decides when it finds a win, so the move depends on the
+    // position alone.
+    SearchShared shared;
+    std::thread own_search;
+    bool own_won = false;
+    std::vector<int> own_line;
+    std::uint64_t own_nodes = 0;
+    if (beside_tree && budget.vct > 0 && !stop.load()) {
+        own_search = std::thread([&, root = pos] {
+            Position copy = root;
+            impl_->own_threats.set_budget(
+                budget.vct, &stop,
+                limits.time_ms > 0 ? start + std::chrono::milliseconds(limits.time_ms) : Clock::time_point{});
+            own_won = impl_->own_threats.vct(copy, side, vct_depth, own_line) && !own_line.empty();
+            own_nodes = impl_->own_threats.nodes();
+            if (own_won) {
+                shared.halt.store(true);
+            }
+        });
+    } else if (budget.vct > 0 && !stop.load()) {
+        threats.set_budget(budget.vct, &stop, threat_deadline);
+        won = threats.vct(pos, side, vct_depth, line);
+        result.nodes += threats.nodes();
+        if (won && !line.empty()) {
+            return take_win(line);
+        }
+    }
+    const auto join_own = [&]() -> bool {
+        if (own_search.joinable()) {
+            own_search.join();
+            result.nodes += own_nodes;
+        }
+        return own_won;
+    };
 
     std::vector<int> moves = root_candidates(pos, side);
     if (moves.empty()) {
@@ -167,7 +206,7 @@ SearchResult SearchEngine::search(const Board& board, int side, const SearchLimi
         bool unsure = threats.exhausted();
         if (!wins && budget.vct > 0 && spent < nodes) {
             threats.set_budget(nodes - spent, &stop, threat_deadline);
-            wins = threats.vct(pos, other, VCT_DEPTH, line);
+            wins = threats.vct(pos, other, vct_depth, line);
             spent += threats.nodes();
             unsure = unsure || threats.exhausted();
         }
@@ -196,12 +235,14 @@ SearchResult SearchEngine::search(const Board& board, int side, const SearchLimi
     }
 
     if (moves.size() == 1) {
+        if (join_own()) {
+            return take_win(own_line);
+        }
         result.move = to_move(moves.front());
         result.depth = 1;
         return finish(result);
     }
 
-    SearchShared shared;
     shared.table = &impl_->table;
     shared.stop = &stop;
     shared.max_nodes = limits.max_nodes;
@@ -211,7 +252,7 @@ SearchResult SearchEngine::search(const Board& board, int side, const SearchLimi
     }
     const int max_depth = limits.max_depth > 0 ? std::min(limits.max_depth, DEPTH_CAP) : DEPTH_CAP;
     Searcher main(shared, pos, side, moves, true);
-    const int helpers = std::clamp(limits.threads, 1, 8) - 1;
+    const int helpers = beside_tree ? 0 : std::clamp(limits.threads, 1, 8) - 1;
     std::vector<std::unique_ptr<Searcher>> helper_searchers;
     std::vector<std::thread> helper_threads;
     for (int i = 0; i < helpers; ++i) {
@@ -229,6 +270,9 @@ SearchResult SearchEngine::search(const Board& board, int side, const SearchLimi
     shared.halt.store(true);
     for (std::thread& t : helper_threads) {
         t.join();
+    }
+    if (join_own()) {
+        return take_win(own_line);
     }
 
     const int best = main.best_move() >= 0 ? main.best_move() : moves.front();

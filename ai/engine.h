@@ -27,7 +27,11 @@ struct SearchLimits {
     int max_depth = 0;
     std::uint64_t max_nodes = 0;
     int time_ms = 0;
-    int threads = 1;  // helper threads are used only where the limits stay deterministic
+    // With a node or depth limit, a second thread runs the search for our own threes and fours
+    // beside the tree, each within its own node budget, so the move stays the same on any
+    // machine; with the clock alone, helpers share the tree (Lazy SMP).
+    int threads = 1;
+    int threat_depth = 0;  // attacking moves of the search for threes and fours; 0: the default
 };
 
 struct SearchResult {

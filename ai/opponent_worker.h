@@ -2,24 +2,21 @@
 // Copyright 2026 Zelmora maintainers
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "ai/opponent.h"
+#include "core/worker_thread.h"
 
 // Asks an Opponent for its move on a thread of its own, so the frame loop goes on drawing while
 // the computer thinks. The UI thread asks, polls once a frame and cancels; the worker only runs
 // choose() and leaves the answer here. It never touches the game.
 //
-// Every request carries the version of the position it was asked for and its own stop flag.
-// Asking again or cancelling stops the request in hand at once and makes sure its answer never
+// Every request carries the version of the position it was asked for. Asking again or cancelling stops the request in hand at once and makes sure its answer never
 // comes out of take(), whenever the worker finishes it. One thread serves every request in turn,
-// so an opponent is never used by two threads at once; it starts with the first request.
+// so an opponent is never used by two threads at once; it starts with the first request, and
+// an opponent that fails (out of memory, say) answers without a move, which the game replaces.
 struct OpponentAnswer {
     std::uint64_t version = 0;
     std::optional<OpponentMove> move;
@@ -27,8 +24,7 @@ struct OpponentAnswer {
 
 class OpponentWorker {
 public:
-    OpponentWorker() = default;
-    ~OpponentWorker();
+    OpponentWorker();
     OpponentWorker(const OpponentWorker&) = delete;
     OpponentWorker& operator=(const OpponentWorker&) = delete;
 
@@ -49,19 +45,7 @@ private:
         Board board{};
         int side = 0;
         std::uint64_t version = 0;
-        std::uint64_t generation = 0;
-        std::shared_ptr<std::atomic<bool>> stop;
     };
 
-    void _think_loop();
-
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<Request> pending_;           // asked, not yet started
-    std::shared_ptr<std::atomic<bool>> running_stop_;  // the stop flag of the request being worked on
-    std::optional<OpponentAnswer> answer_;
-    std::uint64_t generation_ = 0;  // of the latest request; answers of older ones are dropped
-    bool outstanding_ = false;
-    bool ending_ = false;
-    std::thread thread_;
+    StoppableWorker<Request, OpponentAnswer> worker_;
 };

@@ -139,11 +139,17 @@ void Position::play(int point, int color) {
     }
     --empties_;
     moves_.push_back(point);
+    mark(point, color, +1);
+}
+
+void Position::mark(int point, int cell, int sign) {
+    const Geometry& g = geometry();
     for (int d = 0; d < 4; ++d) {
         for (int i = 0; i < LINE_CELLS; ++i) {
             const int q = g.neighbours[point][d][i];
             if (q >= 0) {
-                keys_[q][d] |= static_cast<std::uint16_t>(color << key_shift(-offset_of(i)));
+                const int shift = key_shift(-offset_of(i));
+                keys_[q][d] = static_cast<std::uint16_t>((keys_[q][d] & ~(3 << shift)) | (cell << shift));
                 refresh(q, d);
             }
         }
@@ -153,7 +159,7 @@ void Position::play(int point, int color) {
     for (int y = y0 - 2; y <= y0 + 2; ++y) {
         for (int x = x0 - 2; x <= x0 + 2; ++x) {
             if (on_board(x, y)) {
-                ++near_[y * SIZE + x];
+                near_[y * SIZE + x] = static_cast<std::uint8_t>(near_[y * SIZE + x] + sign);
             }
         }
     }
@@ -164,24 +170,7 @@ void Position::undo() {
     const int point = moves_.back();
     moves_.pop_back();
     const int color = cells_[point];
-    for (int d = 0; d < 4; ++d) {
-        for (int i = 0; i < LINE_CELLS; ++i) {
-            const int q = g.neighbours[point][d][i];
-            if (q >= 0) {
-                keys_[q][d] &= static_cast<std::uint16_t>(~(3 << key_shift(-offset_of(i))));
-                refresh(q, d);
-            }
-        }
-    }
-    const int x0 = point % SIZE;
-    const int y0 = point / SIZE;
-    for (int y = y0 - 2; y <= y0 + 2; ++y) {
-        for (int x = x0 - 2; x <= x0 + 2; ++x) {
-            if (on_board(x, y)) {
-                --near_[y * SIZE + x];
-            }
-        }
-    }
+    mark(point, EMPTY, -1);
     if (color != BLOCKED) {
         hash_ ^= g.zobrist[point][color - 1];
         --stones_;

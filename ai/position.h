@@ -60,6 +60,9 @@ private:
     void refresh(int point, int dir);
     void classify(int point);
     void account(int point, int sign);
+    // Writes `cell` (a colour, BLOCKED or EMPTY) into the line keys of the points on the four
+    // lines through `point`, and counts a stone in (+1) or out (-1) of the box around it.
+    void mark(int point, int cell, int sign);
 
     const Shape* black_shapes_;
     const Shape* white_shapes_;

@@ -2,10 +2,13 @@
 // Copyright 2026 Zelmora maintainers
 #pragma once
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 // What earlier visits learned about a position, keyed by its Zobrist key and
 // stamped with the search that stored it: a bound on its score
@@ -29,7 +32,7 @@ public:
             n *= 2;
         }
         size_ = n;
-        slots_ = std::make_unique<Slot[]>(n);
+        allocate();
     }
 
     // Starts a new search whose probes see only what it stores itself.
@@ -37,21 +40,20 @@ public:
         generation_ = (generation_ + 1) & 0xFF;
         if (generation_ == 0) {
             clear();
-            generation_ = 1;
         }
     }
 
+    // Forgets every entry. Fresh memory from the kernel, rather than zeroing the old, keeps this
+    // as cheap as creating the table; no search may be running.
     void clear() {
-        for (std::size_t i = 0; i < size_; ++i) {
-            slots_[i].check.store(0, std::memory_order_relaxed);
-            slots_[i].data.store(0, std::memory_order_relaxed);
-        }
+        allocate();
+        generation_ = 1;
     }
 
     bool probe(std::uint64_t key, Entry& out) const {
-        const Slot& slot = slots_[key & (size_ - 1)];
-        const std::uint64_t data = slot.data.load(std::memory_order_relaxed);
-        if ((slot.check.load(std::memory_order_relaxed) ^ data) != key || data == 0 ||
+        Slot& slot = slots_.get()[key & (size_ - 1)];
+        const std::uint64_t data = word(slot.data).load(std::memory_order_relaxed);
+        if ((word(slot.check).load(std::memory_order_relaxed) ^ data) != key || data == 0 ||
             ((data >> 40) & 0xFF) != generation_) {
             return false;
         }
@@ -64,9 +66,9 @@ public:
     }
 
     void store(std::uint64_t key, int score, int depth, Bound bound, int move) {
-        Slot& slot = slots_[key & (size_ - 1)];
-        const std::uint64_t old = slot.data.load(std::memory_order_relaxed);
-        const bool same = (slot.check.load(std::memory_order_relaxed) ^ old) == key &&
+        Slot& slot = slots_.get()[key & (size_ - 1)];
+        const std::uint64_t old = word(slot.data).load(std::memory_order_relaxed);
+        const bool same = (word(slot.check).load(std::memory_order_relaxed) ^ old) == key &&
                           ((old >> 40) & 0xFF) == generation_;
         // keep a deeper result of the same position unless this one is exact
         if (same && bound != EXACT && static_cast<int>((old >> 16) & 0xFF) > depth) {
@@ -77,16 +79,35 @@ public:
                                    static_cast<std::uint64_t>(bound) << 24 |
                                    static_cast<std::uint64_t>(move < 0 ? 0xFF : move) << 32 |
                                    static_cast<std::uint64_t>(generation_) << 40;
-        slot.check.store(key ^ data, std::memory_order_relaxed);
-        slot.data.store(data, std::memory_order_relaxed);
+        word(slot.check).store(key ^ data, std::memory_order_relaxed);
+        word(slot.data).store(data, std::memory_order_relaxed);
     }
 
 private:
+    // Plain words in anonymous memory, which the kernel hands out as pages that are zero until
+    // first touched, so a new or cleared table costs no time. Every access goes through an
+    // atomic_ref, since the threads of a search share the table.
     struct Slot {
-        std::atomic<std::uint64_t> check{0};
-        std::atomic<std::uint64_t> data{0};
+        std::uint64_t check;
+        std::uint64_t data;
     };
-    std::unique_ptr<Slot[]> slots_;
+    struct Release {
+        std::size_t bytes;
+        void operator()(Slot* slots) const { ::munmap(slots, bytes); }
+    };
+    static std::atomic_ref<std::uint64_t> word(std::uint64_t& w) { return std::atomic_ref<std::uint64_t>(w); }
+
+    void allocate() {
+        slots_.reset();
+        const std::size_t bytes = size_ * sizeof(Slot);
+        void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        slots_ = std::unique_ptr<Slot, Release>(static_cast<Slot*>(memory), Release{bytes});
+    }
+
+    std::unique_ptr<Slot, Release> slots_{nullptr, Release{0}};
     std::size_t size_ = 0;
     std::uint64_t generation_ = 1;
 };

@@ -49,11 +49,13 @@ std::vector<std::pair<Board, int>> middle_games() {
     return out;
 }
 
-double thread_cpu_ms() {
+double cpu_ms(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+
+double thread_cpu_ms() { return cpu_ms(CLOCK_THREAD_CPUTIME_ID); }
 
 const std::vector<std::pair<Board, int>>& positions() {
     static const auto built = middle_games();
@@ -78,21 +80,25 @@ BENCHMARK(BM_engine_nodes_per_second)->Unit(benchmark::kMillisecond)->Iterations
 
 // The time per move of each search level on the middle games; the counters give the median and
 // the slowest move, the figures the level budgets are held to, in wall-clock time and in the
-// thread's processor time (which a machine loaded by other work leaves as it is).
+// thread's processor time (which a machine loaded by other work leaves as it is), and in the
+// processor time of all the search's threads (大师's second thread included).
 void BM_engine_level_move(benchmark::State& state) {
     const Level level = static_cast<Level>(state.range(0));
     SearchEngine engine;
     const std::atomic<bool> stop{false};
     std::vector<double> times;
     std::vector<double> cpu_times;
+    std::vector<double> all_cpu_times;
     int capped = 0;
     positions();
     for (auto _ : state) {
         for (const auto& [board, side] : positions()) {
             const auto start = std::chrono::steady_clock::now();
             const double cpu_start = thread_cpu_ms();
+            const double all_cpu_start = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
             const SearchResult r = engine.search(board, side, *level_entry(level).limits, stop);
             cpu_times.push_back(thread_cpu_ms() - cpu_start);
+            all_cpu_times.push_back(cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - all_cpu_start);
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             benchmark::DoNotOptimize(r);
             capped += r.elapsed_ms >= level_entry(level).limits->time_ms ? 1 : 0;
@@ -100,10 +106,13 @@ void BM_engine_level_move(benchmark::State& state) {
     }
     std::sort(times.begin(), times.end());
     std::sort(cpu_times.begin(), cpu_times.end());
+    std::sort(all_cpu_times.begin(), all_cpu_times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["slowest_ms"] = times.back();
     state.counters["cpu_median_ms"] = cpu_times[cpu_times.size() / 2];
     state.counters["cpu_slowest_ms"] = cpu_times.back();
+    state.counters["all_threads_cpu_median_ms"] = all_cpu_times[all_cpu_times.size() / 2];
+    state.counters["all_threads_cpu_slowest_ms"] = all_cpu_times.back();
     state.counters["positions"] = static_cast<double>(times.size());
     state.counters["hit_time_cap"] = capped;
     state.SetLabel(std::string(level_entry(level).name));

@@ -1,14 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright 2026 Zelmora maintainers
 // Self-play ladder: each search level against the level below it, and 高级 against the one-move
-// evaluator, from a fixed list of balanced openings near the centre, each played with both
-// colours. Prints every game and the scores. Usage: engine_ladder [games per pair] [pair...]
-// where a pair is "lower-upper" by level number (0 入门 .. 4 大师); by default all pairs.
-// The levels play without their wall-clock cap, so their depth and node limits alone decide,
-// as they do on an unloaded machine, and a busy machine cannot change a game.
+// evaluator, from a fixed list of balanced openings, each played twice with the colours swapped.
+// Prints every game, the scores and how many games black and white won, so an opening that
+// favours one colour shows. The levels play without their wall-clock cap, so their depth and
+// node limits alone decide, as they do on an unloaded machine, and a busy machine cannot change
+// a game.
+//
+//   engine_ladder [GAMES] [PAIR...]     the ladder; a pair is "lower-upper" by level number
+//                                       (0 入门 .. 4 大师), with ":first-last" for a slice of
+//                                       its games (to share them out between processes); by
+//                                       default every neighbouring pair and 入门-高级
+//   engine_ladder --openings [NODES]    the deep check of every listed opening (1M nodes)
+//   engine_ladder --candidates COUNT [NODES]
+//                                       draws COUNT candidate openings and checks each
+//   engine_ladder --ab OTHER NODES [GAMES]
+//                                       this build against another build of this program (an
+//                                       older engine kept in a folder of its own), both at
+//                                       NODES nodes a move, from the same openings
+//   engine_ladder --serve               the other side of --ab: reads "NODES SIDE BOARD" lines
+//                                       (BOARD 225 digits, row by row) and answers "X Y"
+//
+// How the openings were made: `--candidates 200 300000` draws 3- to 5-stone openings, black
+// first, around the centre and six off-centre points: black's stones within two cells of the
+// first, each white stone beside black's last, as players answer. A candidate is kept only when
+// a search of 300k nodes finds no forced win (VCF or VCT) for the side to move, nor for the
+// other side were it to move instead, and scores it within ±OPENING_MARGIN for the side to move
+// Of the 26 kept, the list holds those nearest even, at most two per starting point (three
+// around 4,4, for want of another), that the check repeated at 1M nodes (`--openings`) keeps
+// too; four that it rejected were replaced by the next ones.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,31 +48,89 @@
 
 namespace {
 
-// Two to four stones around the centre, black first; none gives either side a clear edge.
-const std::vector<std::vector<std::pair<int, int>>> OPENINGS{
-    {{7, 7}, {8, 8}},          {{7, 7}, {8, 7}},          {{7, 7}, {9, 9}},
-    {{7, 7}, {9, 7}},          {{7, 7}, {8, 6}, {6, 8}},  {{7, 7}, {8, 7}, {7, 9}},
-    {{7, 7}, {6, 8}, {8, 9}},  {{7, 7}, {7, 8}, {9, 8}},  {{7, 7}, {8, 8}, {6, 9}, {9, 6}},
-    {{7, 7}, {7, 6}, {9, 7}, {6, 9}}, {{7, 7}, {9, 8}, {6, 6}, {8, 5}}, {{7, 7}, {6, 7}, {8, 9}, {5, 5}},
+using Opening = std::vector<std::pair<int, int>>;
+
+constexpr std::uint64_t OPENING_NODES = 1'000'000;
+constexpr int OPENING_MARGIN = 200;
+
+const std::vector<Opening> OPENINGS{
+    {{8, 5}, {7, 4}, {8, 3}, {7, 2}, {10, 7}},   {{6, 9}, {5, 9}, {4, 8}, {5, 7}, {8, 11}},
+    {{6, 9}, {5, 9}, {4, 9}, {5, 8}, {7, 9}}, {{4, 4}, {3, 3}, {2, 2}},
+    {{4, 4}, {3, 4}, {6, 2}},                    {{10, 10}, {10, 9}, {12, 11}},
+    {{10, 10}, {9, 11}, {11, 9}, {10, 9}, {12, 12}}, {{5, 6}, {6, 7}, {3, 5}, {4, 6}, {7, 6}},
+    {{5, 6}, {5, 5}, {3, 6}, {3, 5}, {6, 8}},    {{8, 5}, {7, 5}, {10, 3}},
+    {{7, 7}, {8, 7}, {5, 9}},                    {{4, 4}, {4, 5}, {6, 4}, {5, 4}, {2, 6}},
 };
 
+int side_to_move(const Opening& opening) {
+    return opening.size() % 2 == 0 ? BLACK_STONE : WHITE_STONE;
+}
+
+Board board_of(const Opening& opening) {
+    Board board{};
+    int side = BLACK_STONE;
+    for (const auto& [x, y] : opening) {
+        board[y][x] = side;
+        side = 3 - side;
+    }
+    return board;
+}
+
+std::string opening_text(const Opening& opening) {
+    std::string text = "{";
+    for (const auto& [x, y] : opening) {
+        text += (text.size() > 1 ? ", {" : "{") + std::to_string(x) + ", " + std::to_string(y) + "}";
+    }
+    return text + "}";
+}
+
+// One player of a game: a level of this build, or this build or another one at fixed nodes.
 struct Player {
-    Level level;
+    Level level = Level::novice;
+    std::uint64_t nodes = 0;  // > 0: plays at these nodes instead of the level's limits
+    FILE* to_other = nullptr;  // set: the move comes from another build's --serve
+    FILE* from_other = nullptr;
     SearchEngine engine{std::size_t{32} << 20};
     int slowest_ms = 0;
     long total_ms = 0;
     int moves = 0;
+    std::string name;
 };
 
+std::string board_digits(const Board& board) {
+    std::string digits;
+    for (const auto& row : board) {
+        for (int v : row) {
+            digits += static_cast<char>('0' + v);
+        }
+    }
+    return digits;
+}
+
 std::pair<int, int> choose(Player& player, const Board& board, int side) {
-    const LevelEntry& entry = level_entry(player.level);
-    if (!entry.limits) {
-        const GobangAI ai;
-        return ai.choose(board, side, 3 - side).point;
+    if (player.to_other != nullptr) {
+        std::fprintf(player.to_other, "%llu %d %s\n", static_cast<unsigned long long>(player.nodes),
+                     side, board_digits(board).c_str());
+        std::fflush(player.to_other);
+        int x = -1;
+        int y = -1;
+        if (std::fscanf(player.from_other, "%d %d", &x, &y) != 2) {
+            std::fprintf(stderr, "engine_ladder: the other build gave no move\n");
+            std::exit(1);
+        }
+        return {x, y};
+    }
+    SearchLimits limits{.max_depth = 0, .max_nodes = player.nodes, .time_ms = 0, .threads = 1};
+    if (player.nodes == 0) {
+        const LevelEntry& entry = level_entry(player.level);
+        if (!entry.limits) {
+            const GobangAI ai;
+            return ai.choose(board, side, 3 - side).point;
+        }
+        limits = *entry.limits;
+        limits.time_ms = 0;
     }
     const std::atomic<bool> stop{false};
-    SearchLimits limits = *entry.limits;
-    limits.time_ms = 0;
     const SearchResult r = player.engine.search(board, side, limits, stop);
     player.slowest_ms = std::max(player.slowest_ms, r.elapsed_ms);
     player.total_ms += r.elapsed_ms;
@@ -52,13 +139,9 @@ std::pair<int, int> choose(Player& player, const Board& board, int side) {
 }
 
 // 1: black won, 2: white won, 0: drawn (a full board) or a fault (an illegal move loses).
-int play(Player& black, Player& white, const std::vector<std::pair<int, int>>& opening, std::string& record) {
-    Board board{};
-    int side = BLACK_STONE;
-    for (const auto& [x, y] : opening) {
-        board[y][x] = side;
-        side = 3 - side;
-    }
+int play(Player& black, Player& white, const Opening& opening, std::string& record) {
+    Board board = board_of(opening);
+    int side = side_to_move(opening);
     black.engine.clear();
     white.engine.clear();
     for (int ply = static_cast<int>(opening.size()); ply < BOARD_SIZE * BOARD_SIZE; ++ply) {
@@ -78,46 +161,202 @@ int play(Player& black, Player& white, const std::vector<std::pair<int, int>>& o
     return 0;
 }
 
+// Plays games first..last (from 1) of `games`, the upper player black in the odd ones, two
+// games an opening.
+void match(Player& upper, Player& lower, int games, int first = 1, int last = 0) {
+    last = last > 0 ? std::min(last, games) : games;
+    double upper_points = 0;
+    int upper_wins = 0;
+    int lower_wins = 0;
+    int black_wins = 0;
+    int white_wins = 0;
+    for (int g = first - 1; g < last; ++g) {
+        const Opening& opening = OPENINGS[(g / 2) % OPENINGS.size()];
+        const bool upper_black = g % 2 == 0;
+        std::string record;
+        const int winner = upper_black ? play(upper, lower, opening, record)
+                                       : play(lower, upper, opening, record);
+        const bool upper_won = winner == (upper_black ? BLACK_STONE : WHITE_STONE);
+        const bool drawn = winner == 0;
+        upper_points += upper_won ? 1.0 : drawn ? 0.5 : 0.0;
+        upper_wins += upper_won ? 1 : 0;
+        lower_wins += !upper_won && !drawn ? 1 : 0;
+        black_wins += winner == BLACK_STONE ? 1 : 0;
+        white_wins += winner == WHITE_STONE ? 1 : 0;
+        std::printf("%s vs %s game %d (%s black): %s after%s\n", upper.name.c_str(),
+                    lower.name.c_str(), g + 1, upper_black ? "upper" : "lower",
+                    drawn ? "draw" : upper_won ? "upper won" : "lower won", record.c_str());
+        std::fflush(stdout);
+    }
+    std::printf("SCORE %s vs %s: %d wins, %d losses, %d draws of %d (%.0f%%); black won %d, "
+                "white won %d; upper slowest %d ms, mean %ld ms; lower slowest %d ms, mean %ld ms\n",
+                upper.name.c_str(), lower.name.c_str(), upper_wins, lower_wins,
+                last - first + 1 - upper_wins - lower_wins, last - first + 1,
+                100.0 * upper_points / (last - first + 1), black_wins,
+                white_wins, upper.slowest_ms, upper.moves ? upper.total_ms / upper.moves : 0,
+                lower.slowest_ms, lower.moves ? lower.total_ms / lower.moves : 0);
+    std::fflush(stdout);
+}
+
+struct OpeningCheck {
+    int score = 0;          // the deep search's score for the side to move
+    bool mover_wins = false;
+    bool other_wins = false;  // the other side, were it to move instead
+    bool balanced() const { return !mover_wins && !other_wins && std::abs(score) <= OPENING_MARGIN; }
+};
+
+OpeningCheck check_opening(SearchEngine& engine, const Opening& opening, std::uint64_t nodes) {
+    const Board board = board_of(opening);
+    const int side = side_to_move(opening);
+    const SearchLimits deep{.max_depth = 0, .max_nodes = nodes, .time_ms = 0, .threads = 1};
+    const std::atomic<bool> stop{false};
+    const SearchResult mover = engine.search(board, side, deep, stop);
+    const SearchResult other = engine.search(board, 3 - side, deep, stop);
+    return {mover.score, mover.forced_win, other.forced_win};
+}
+
+void print_check(const Opening& opening, const OpeningCheck& c) {
+    std::printf("%-48s to move %s: score %+5d, mover wins %s, other wins %s -> %s\n",
+                opening_text(opening).c_str(), side_to_move(opening) == BLACK_STONE ? "black" : "white",
+                c.score, c.mover_wins ? "yes" : "no", c.other_wins ? "yes" : "no",
+                c.balanced() ? "balanced" : "rejected");
+    std::fflush(stdout);
+}
+
+int check_listed(std::uint64_t nodes) {
+    SearchEngine engine;
+    int rejected = 0;
+    for (const Opening& opening : OPENINGS) {
+        const OpeningCheck c = check_opening(engine, opening, nodes);
+        print_check(opening, c);
+        rejected += c.balanced() ? 0 : 1;
+    }
+    std::printf("%d of %zu openings balanced\n", static_cast<int>(OPENINGS.size()) - rejected,
+                OPENINGS.size());
+    return rejected == 0 ? 0 : 1;
+}
+
+int check_candidates(int count, std::uint64_t nodes) {
+    static constexpr std::pair<int, int> STARTS[]{{7, 7}, {5, 6}, {9, 8}, {6, 9}, {8, 5}, {4, 4}, {10, 10}};
+    std::uint64_t state = 0x6F70656E696E6773ULL;
+    const auto next = [&state](int n) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+    };
+    SearchEngine engine;
+    for (int i = 0; i < count; ++i) {
+        const auto [cx, cy] = STARTS[i % std::size(STARTS)];
+        Opening opening{{cx, cy}};
+        const int stones = 3 + next(3);
+        while (static_cast<int>(opening.size()) < stones) {
+            // black within two cells of the first stone, white beside black's last, as players answer
+            const bool white = opening.size() % 2 == 1;
+            const auto [bx, by] = white ? opening.back() : opening.front();
+            const int reach = white ? 1 : 2;
+            const std::pair<int, int> p{bx + next(2 * reach + 1) - reach, by + next(2 * reach + 1) - reach};
+            if (std::find(opening.begin(), opening.end(), p) == opening.end()) {
+                opening.push_back(p);
+            }
+        }
+        print_check(opening, check_opening(engine, opening, nodes));
+    }
+    return 0;
+}
+
+int serve() {
+    SearchEngine engine;
+    const std::atomic<bool> stop{false};
+    char digits[BOARD_SIZE * BOARD_SIZE + 1];
+    unsigned long long nodes = 0;
+    int side = 0;
+    while (std::scanf("%llu %d %225s", &nodes, &side, digits) == 3) {
+        Board board{};
+        for (int i = 0; i < BOARD_SIZE * BOARD_SIZE && digits[i] != '\0'; ++i) {
+            board[i / BOARD_SIZE][i % BOARD_SIZE] = digits[i] - '0';
+        }
+        const SearchLimits limits{.max_depth = 0, .max_nodes = nodes, .time_ms = 0, .threads = 1};
+        const SearchResult r = engine.search(board, side, limits, stop);
+        std::printf("%d %d\n", r.move ? r.move->x : -1, r.move ? r.move->y : -1);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int against_other_build(const char* other, std::uint64_t nodes, int games) {
+    int to_child[2];
+    int from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) {
+        std::perror("engine_ladder: pipe");
+        return 1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to_child[0], STDIN_FILENO);
+        dup2(from_child[1], STDOUT_FILENO);
+        close(to_child[1]);
+        close(from_child[0]);
+        execl(other, other, "--serve", static_cast<char*>(nullptr));
+        std::perror("engine_ladder: exec");
+        _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    Player mine;
+    mine.nodes = nodes;
+    mine.name = "this build";
+    Player theirs;
+    theirs.nodes = nodes;
+    theirs.name = "other build";
+    theirs.to_other = fdopen(to_child[1], "w");
+    theirs.from_other = fdopen(from_child[0], "r");
+    match(mine, theirs, games);
+    std::fclose(theirs.to_other);
+    std::fclose(theirs.from_other);
+    waitpid(pid, nullptr, 0);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--openings") == 0) {
+        return check_listed(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : OPENING_NODES);
+    }
+    if (argc > 2 && std::strcmp(argv[1], "--candidates") == 0) {
+        return check_candidates(std::atoi(argv[2]),
+                                argc > 3 ? std::strtoull(argv[3], nullptr, 10) : OPENING_NODES);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--serve") == 0) {
+        return serve();
+    }
+    if (argc > 3 && std::strcmp(argv[1], "--ab") == 0) {
+        const int games = argc > 4 ? std::max(2, std::atoi(argv[4])) : 2 * static_cast<int>(OPENINGS.size());
+        return against_other_build(argv[2], std::strtoull(argv[3], nullptr, 10), games);
+    }
     const int games = argc > 1 ? std::max(2, std::atoi(argv[1])) : 24;
-    std::vector<std::pair<int, int>> pairs;
+    struct Pair {
+        int low, high, first, last;
+    };
+    std::vector<Pair> pairs;
     for (int i = 2; i < argc; ++i) {
-        pairs.emplace_back(argv[i][0] - '0', argv[i][2] - '0');
+        int low = 0, high = 0, first = 1, last = 0;
+        if (std::sscanf(argv[i], "%d-%d:%d-%d", &low, &high, &first, &last) < 2 || low < 0 ||
+            high >= LEVEL_COUNT || low >= LEVEL_COUNT || high < 0 || first < 1) {
+            std::fprintf(stderr, "engine_ladder: a pair is LOWER-UPPER[:FIRST-LAST], not '%s'\n", argv[i]);
+            return 2;
+        }
+        pairs.push_back({low, high, first, last});
     }
     if (pairs.empty()) {
-        pairs = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 3}};
+        pairs = {{0, 1, 1, 0}, {1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 1, 0}, {0, 3, 1, 0}};
     }
-    for (const auto& [low, high] : pairs) {
-        Player lower{static_cast<Level>(low)};
-        Player upper{static_cast<Level>(high)};
-        double upper_points = 0;
-        int upper_wins = 0;
-        int lower_wins = 0;
-        for (int g = 0; g < games; ++g) {
-            const auto& opening = OPENINGS[(g / 2) % OPENINGS.size()];
-            const bool upper_black = g % 2 == 0;
-            std::string record;
-            const int winner = upper_black ? play(upper, lower, opening, record)
-                                           : play(lower, upper, opening, record);
-            const bool upper_won = winner == (upper_black ? BLACK_STONE : WHITE_STONE);
-            const bool drawn = winner == 0;
-            upper_points += upper_won ? 1.0 : drawn ? 0.5 : 0.0;
-            upper_wins += upper_won ? 1 : 0;
-            lower_wins += !upper_won && !drawn ? 1 : 0;
-            std::printf("%s vs %s game %d (%s black): %s after%s\n",
-                        level_entry(upper.level).name.data(), level_entry(lower.level).name.data(),
-                        g + 1, upper_black ? "upper" : "lower",
-                        drawn ? "draw" : upper_won ? "upper won" : "lower won", record.c_str());
-            std::fflush(stdout);
-        }
-        std::printf("SCORE %s vs %s: %d wins, %d losses, %d draws of %d (%.0f%%); "
-                    "upper slowest %d ms, mean %ld ms; lower slowest %d ms\n",
-                    level_entry(upper.level).name.data(), level_entry(lower.level).name.data(),
-                    upper_wins, lower_wins, games - upper_wins - lower_wins, games,
-                    100.0 * upper_points / games, upper.slowest_ms,
-                    upper.moves ? upper.total_ms / upper.moves : 0, lower.slowest_ms);
-        std::fflush(stdout);
+    for (const auto& [low, high, first, last] : pairs) {
+        Player lower;
+        lower.level = static_cast<Level>(low);
+        lower.name = std::string(level_entry(lower.level).name);
+        Player upper;
+        upper.level = static_cast<Level>(high);
+        upper.name = std::string(level_entry(upper.level).name);
+        match(upper, lower, games, first, last);
     }
 }

@@ -84,8 +84,7 @@ for run in $(seq 1 "$runs"); do
     name=run$run
     wait_port_free
     FRAME_PROBE_OUT="$E2E_ROOT/frames-$name.txt" LD_PRELOAD="$probe" e2e_start_game "$name"
-    e2e_find_window "$name"
-    e2e_wait_pixel "$name" "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+    e2e_wait_menu "$name"
     e2e_click "$name" "${MENU_HOST[@]}"
     e2e_wait_until "the room of $name to open" room_opened "$name"
     if e2e_log_has "$name" "服务端启动失败"; then

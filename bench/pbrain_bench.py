@@ -8,6 +8,8 @@
 For each figure, the median (and the worst) of RUNS runs, 5 unless given:
   start     from starting the process to its OK for START 15
   about     one ABOUT's round trip while idle
+  begin     from starting the process, through START 15 and BEGIN, to the opening move: what a
+            new engine's table costs before the brain can answer at all
   move T    from sending a mid-game BOARD ... DONE to the move, with INFO timeout_turn T; the
             answer must come before T, and the ratio says how much of the turn it used. The
             first move, sent as soon as START is answered, also waits for the engine's table
@@ -78,6 +80,16 @@ def main():
         brain.close()
     row("start", starts)
     row("about", abouts)
+
+    begins = []
+    for _ in range(runs):
+        brain = Brain(path)
+        brain.send("START 15", "BEGIN")
+        assert brain.answer() == "OK"
+        assert "," in brain.answer()
+        begins.append((time.monotonic() - brain.started) * 1000.0)
+        brain.close()
+    row("begin", begins)
 
     for turn in (200, 1000, 3000):
         firsts, times = [], []

@@ -22,7 +22,7 @@ set(GOBANG_PACKAGE_FILES ${CMAKE_BINARY_DIR}/package-files)
 execute_process(COMMAND date -R -u -d "${GOBANG_RELEASE_DATE}"
   OUTPUT_VARIABLE ZELMORA_RELEASE_DATE_RFC OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
-include(${CMAKE_CURRENT_LIST_DIR}/Translations.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/DesktopData.cmake)
 # Building the command builds its menu entry and metainfo, so packaging needs no other target.
 add_dependencies(zelmora zelmora-desktop-data)
 
@@ -48,6 +48,12 @@ install(FILES ${GOBANG_PACKAGE_FILES}/zelmora.6.gz ${GOBANG_PACKAGE_FILES}/pbrai
   DESTINATION share/man/man6)
 install(FILES ${GOBANG_PACKAGE_FILES}/zh_CN/zelmora.6.gz DESTINATION share/man/zh_CN/man6)
 install(FILES data/copyright ${GOBANG_PACKAGE_FILES}/changelog.gz DESTINATION share/doc/zelmora)
+
+# The catalogues of the player's language, where the installed command looks for them.
+add_dependencies(zelmora translations)
+foreach(language ${GOBANG_LANGUAGES})
+  install(FILES ${GOBANG_LOCALE_DIR}/${language}/LC_MESSAGES/zelmora.mo DESTINATION share/locale/${language}/LC_MESSAGES)
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zelmora)

@@ -3,16 +3,13 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "ai/engine.h"
 #include "core/rules.h"
+#include "core/worker_thread.h"
 
 // Thinking about one position on a thread of its own, for the review board's 分析: the frame
 // loop starts it and polls for the answer once a frame, and never waits for it. Plain C++.
@@ -50,19 +47,7 @@ private:
     struct Job {
         Board board{};
         int side = BLACK_STONE;
-        unsigned generation = 0;
-        std::shared_ptr<std::atomic<bool>> stop;
     };
-    void _think_loop();
 
-    Analyzer analyzer_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<Job> pending_;
-    std::shared_ptr<std::atomic<bool>> running_stop_;
-    unsigned generation_ = 0;  // of the latest start() or cancel()
-    bool waiting_ = false;     // an answer to the latest start() is still to come
-    std::optional<PositionAnalysis> answer_;
-    bool quit_ = false;
-    std::thread thread_;
+    StoppableWorker<Job, PositionAnalysis> worker_;
 };

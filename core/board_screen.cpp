@@ -8,6 +8,7 @@
 
 #include "core/event_log.h"
 #include "core/gobang_game.h"
+#include "core/translate.h"
 #include "net/protocol.h"
 
 namespace {
@@ -20,19 +21,21 @@ std::string elapsed_text(Uint32 milliseconds, int step_count) {
     const Uint32 seconds = milliseconds / 1000;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    return std::string(buffer) + " 步数:" + std::to_string(step_count);
+    const auto count = static_cast<unsigned long>(step_count);
+    return format_text(trn("%s 步数:%d", "%s 步数:%d", count), buffer, step_count);
 }
 
 }  // namespace
 
 void GobangGame::draw_ui_info() {
     if (is_network_mode(mode) && !in_wait_room) {
-        screen->text(small_font, "我:" + my_name + " 对手:" + opp_name, 10, 10, BLUE);
+        screen->text(small_font, format_text(tr("我:%s 对手:%s"), my_name.c_str(), opp_name.c_str()), 10, 10, BLUE);
     } else if (mode == MODE_AI && opponent && !opponent->answers_at_once()) {
         // Where network games name the players, a search level's game names the level.
-        std::string line = "难度:" + std::string(opponent->name());
+        std::string line = format_text(tr("难度:%s"), tr(std::string(opponent->name()).c_str()));
         if (computer_thinking()) {
-            line += " 思考中…";
+            line += ' ';
+            line += tr("思考中…");
         }
         screen->text(small_font, line, 10, 10, BLUE);
     }
@@ -79,18 +82,18 @@ void GobangGame::draw_board() {
     if (!disconnect_tip.empty()) {
         tip = disconnect_tip;
     } else if (mode == MODE_AI) {
-        tip = "人机对战 | 使用下方按钮操作";
+        tip = tr("人机对战 | 使用下方按钮操作");
     } else if (is_network_mode(mode) && wait_opponent) {
-        tip = "联机对局 | 等待对手落子";
+        tip = tr("联机对局 | 等待对手落子");
     } else if (is_network_mode(mode)) {
-        tip = "联机对局 | 你的回合";
+        tip = tr("联机对局 | 你的回合");
     }
     screen->text(font, tip, 10, FAR_LINE + 12, BLACK);
 
     if (game_over && winner == 0) {
-        draw_centered_text(big_font, "平局", FAR_LINE + 48, RED);
+        draw_centered_text(big_font, tr("平局"), FAR_LINE + 48, RED);
     } else if (game_over) {
-        draw_centered_text(big_font, winner == BLACK_STONE ? "黑方胜利!" : "白方胜利!", FAR_LINE + 48, RED);
+        draw_centered_text(big_font, winner == BLACK_STONE ? tr("黑方胜利!") : tr("白方胜利!"), FAR_LINE + 48, RED);
     }
     draw_ui_info();
     draw_control_buttons();

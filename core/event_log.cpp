@@ -16,6 +16,7 @@
 #include "core/constants.h"
 #include "core/os_error.h"
 #include "core/text_util.h"
+#include "core/translate.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::optional<LogFileFailure> append_to_log_file(const std::string& line) {
     if (::fstat(fd, &info) != 0) {
         failure = LogFileFailure{errno_text(errno)};
     } else if (!S_ISREG(info.st_mode)) {
-        failure = LogFileFailure{"不是普通文件"};
+        failure = LogFileFailure{tr("不是普通文件")};
     } else {
         const std::string text = file_ends_mid_line ? '\n' + line : line;
         size_t written = 0;
@@ -73,7 +74,7 @@ std::optional<LogFileFailure> append_to_log_file(const std::string& line) {
                 continue;
             }
             if (n <= 0) {
-                failure = LogFileFailure{n < 0 ? errno_text(errno) : std::string("没有写入任何字节")};
+                failure = LogFileFailure{n < 0 ? errno_text(errno) : std::string(tr("没有写入任何字节"))};
                 break;
             }
             if (written == 0) {
@@ -111,9 +112,13 @@ void write_log(std::string_view content) {
     std::lock_guard<std::mutex> guard(log_mutex());
     if (const auto failure = append_to_log_file(line); failure && !file_failure_reported) {
         file_failure_reported = true;
-        const std::string notice = std::string("zelmora: 无法写入日志文件 ") + LOG_FILE + " (" + failure->reason + ")，" +
-                                   (failure->while_writing ? "写不进的行只输出到标准输出，文件里不留半行\n"
-                                                           : "日志只输出到标准输出\n");
+        // Only the terminal reads this notice, so it is in the player's language.
+        const std::string notice =
+            failure->while_writing
+                ? format_text(tr("zelmora: 无法写入日志文件 %s (%s)，写不进的行只输出到标准输出，文件里不留半行\n"), LOG_FILE,
+                              failure->reason.c_str())
+                : format_text(tr("zelmora: 无法写入日志文件 %s (%s)，日志只输出到标准输出\n"), LOG_FILE,
+                              failure->reason.c_str());
         std::fwrite(notice.data(), 1, notice.size(), stderr);
         std::fflush(stderr);
     }

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "core/file_io.h"
+#include "core/translate.h"
 
 namespace {
 
@@ -90,12 +91,12 @@ std::string encode_psq(const GameRecord& record) {
 
 Result<GameRecord> decode_psq(std::string_view text) {
     if (text.empty()) {
-        return Failure{"文件是空的"};
+        return Failure{N_("文件是空的")};
     }
     std::size_t pos = 0;
     const auto size = board_size(next_line(text, pos));
     if (!size) {
-        return Failure{"不是Piskvork棋谱(.psq)"};
+        return Failure{N_("不是Piskvork棋谱(.psq)")};
     }
     if (size->first != BOARD_SIZE || size->second != BOARD_SIZE) {
         return Failure{"棋盘大小为" + std::to_string(size->first) + "x" + std::to_string(size->second) + "，只能打开15x15的棋谱"};
@@ -147,15 +148,15 @@ Result<GameRecord> load_record_file(const std::string& path) {
 std::string_view outcome_text(RecordOutcome outcome) {
     switch (outcome) {
         case RecordOutcome::black_won:
-            return "黑胜";
+            return N_("黑胜");
         case RecordOutcome::white_won:
-            return "白胜";
+            return N_("白胜");
         case RecordOutcome::draw:
-            return "和棋";
+            return N_("和棋");
         case RecordOutcome::unfinished:
             break;
     }
-    return "未完";
+    return N_("未完");
 }
 
 std::vector<MoveRecord> five_through(const Board& board, int x, int y, int color) {

@@ -141,8 +141,9 @@ void refuse_invisible_video_driver() {
     }
     const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
-        throw StartupError("没有可用的显示器: 窗口系统只找到不显示画面的驱动 " + std::string(driver) +
-                           "，请在图形桌面中启动 (DISPLAY 或 WAYLAND_DISPLAY)");
+        throw StartupError(logged_and_shown("没有可用的显示器: 窗口系统只找到不显示画面的驱动 %s，"
+                                            "请在图形桌面中启动 (DISPLAY 或 WAYLAND_DISPLAY)",
+                                            std::string(driver).c_str()));
     }
 }
 
@@ -181,7 +182,7 @@ GobangGame::GobangGame(const AssetPaths& assets)
         // texture, which on machines without a GPU costs far more memory and time than it saves.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            throw StartupError("无法初始化窗口系统: " + sdl_error());
+            throw StartupError(logged_and_shown("无法初始化窗口系统: %s", sdl_error().c_str()));
         }
         refuse_invisible_video_driver();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
@@ -189,18 +190,18 @@ GobangGame::GobangGame(const AssetPaths& assets)
         }
     }
     if (TTF_Init() != 0) {
-        throw StartupError("无法初始化字体库: " + std::string(TTF_GetError()));
+        throw StartupError(logged_and_shown("无法初始化字体库: %s", TTF_GetError()));
     }
     IMG_Init(IMG_INIT_PNG);
 
     window.reset(SDL_CreateWindow("Zelmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH, HEIGHT, 0));
     if (!window) {
-        throw StartupError("无法打开窗口: " + sdl_error());
+        throw StartupError(logged_and_shown("无法打开窗口: %s", sdl_error().c_str()));
     }
     SDL_SetWindowTitle(window.get(), "Zelmora");
     SDL_Surface* surface = SDL_GetWindowSurface(window.get());
     if (surface == nullptr) {
-        throw StartupError("无法取得窗口画面: " + sdl_error());
+        throw StartupError(logged_and_shown("无法取得窗口画面: %s", sdl_error().c_str()));
     }
     screen = std::make_unique<Canvas>(surface);
 
@@ -209,7 +210,7 @@ GobangGame::GobangGame(const AssetPaths& assets)
     small_font = system_font(20);
     if (font == nullptr || big_font == nullptr || small_font == nullptr || system_font(22) == nullptr ||
         system_font(28) == nullptr || system_font(48) == nullptr) {
-        throw StartupError("找不到可用的中文字体 (simhei)，请安装 fonts-wqy-microhei");
+        throw StartupError(logged_and_shown("找不到可用的中文字体 (simhei)，请安装 fonts-wqy-microhei"));
     }
 
     std::string image_error;
@@ -237,13 +238,13 @@ GobangGame::GobangGame(const AssetPaths& assets)
         write_log("设置文件无法读取，使用默认设置:" + loaded.error);
     }
 
-    btn_restart.emplace(Rect{30, WIDTH + 10, 110, 36}, "重新开局", font, BLACK, GREEN);
-    btn_back_menu.emplace(Rect{150, WIDTH + 10, 110, 36}, "返回菜单", font, BLACK, RED);
-    btn_save.emplace(Rect{270, WIDTH + 10, 110, 36}, "保存棋局", font);
-    btn_load.emplace(Rect{390, WIDTH + 10, 110, 36}, "读取存档", font);
-    btn_undo.emplace(Rect{510, WIDTH + 10, 110, 36}, "悔棋", font, BLACK, BLUE);
-    wait_name_box.emplace(Rect{200, 360, 320, 36}, font, "修改你的昵称");
-    wait_back_btn.emplace(Rect{260, 500, 180, 44}, "返回菜单", font);
+    btn_restart.emplace(Rect{30, WIDTH + 10, 110, 36}, tr("重新开局"), font, BLACK, GREEN);
+    btn_back_menu.emplace(Rect{150, WIDTH + 10, 110, 36}, tr("返回菜单"), font, BLACK, RED);
+    btn_save.emplace(Rect{270, WIDTH + 10, 110, 36}, tr("保存棋局"), font);
+    btn_load.emplace(Rect{390, WIDTH + 10, 110, 36}, tr("读取存档"), font);
+    btn_undo.emplace(Rect{510, WIDTH + 10, 110, 36}, tr("悔棋"), font, BLACK, BLUE);
+    wait_name_box.emplace(Rect{200, 360, 320, 36}, font, tr("修改你的昵称"));
+    wait_back_btn.emplace(Rect{260, 500, 180, 44}, tr("返回菜单"), font);
     // Last, when nothing can throw any more: a failed start runs no destructor to remove it.
     SDL_AddEventWatch(invalidate_on_expose, screen.get());
 }
@@ -402,15 +403,15 @@ void GobangGame::ai_auto_play() {
 
 void GobangGame::undo_move() {
     if (mode != MODE_AI) {
-        open_popup("提示", "联机模式无法悔棋！");
+        open_popup(tr("提示"), tr("联机模式无法悔棋！"));
         return;
     }
     if (history.empty()) {
-        open_popup("提示", "暂无棋子可悔！");
+        open_popup(tr("提示"), tr("暂无棋子可悔！"));
         return;
     }
     if (game_over) {
-        open_popup("提示", "对局已结束，不能悔棋！");
+        open_popup(tr("提示"), tr("对局已结束，不能悔棋！"));
         return;
     }
     if (!classic_game()) {
@@ -450,7 +451,7 @@ void GobangGame::undo_against_the_computer() {
     const auto players_last = std::find_if(history.rbegin(), history.rend(),
                                            [player](const MoveRecord& record) { return record.color == player; });
     if (players_last == history.rend()) {
-        open_popup("提示", "暂无棋子可悔！");
+        open_popup(tr("提示"), tr("暂无棋子可悔！"));
         return;
     }
     const auto count = std::distance(history.rbegin(), players_last) + 1;
@@ -502,18 +503,18 @@ void GobangGame::save_board() {
     const SaveData data{board, history, current, step_count};
     if (const auto written = write_file_replacing(SAVE_FILE, encode_save(data)); !written) {
         write_log("保存棋局失败:" + written.error());
-        open_popup("失败", "棋局保存失败");
+        open_popup(tr("失败"), tr("棋局保存失败"));
         return;
     }
     write_log("棋局保存成功 save.dat");
-    open_popup("提示", "棋局保存成功！");
+    open_popup(tr("提示"), tr("棋局保存成功！"));
 }
 
 void GobangGame::load_board() {
     // Only a name that is not there at all means "no save": a link loop or a dangling link is
     // a save the player made and cannot have, so it is reported with its reason below.
     if (nothing_named(SAVE_FILE)) {
-        open_popup("提示", "无存档文件");
+        open_popup(tr("提示"), tr("无存档文件"));
         return;
     }
     // The whole file is read and checked before anything is taken, so a damaged file, or a
@@ -536,11 +537,11 @@ void GobangGame::load_board() {
         // A loaded game goes on with the colour chosen on the menu, whatever this game's was.
         player_side = settings.player_colour;
         write_log("读取存档成功");
-        open_popup("提示", "读取存档完成！");
+        open_popup(tr("提示"), tr("读取存档完成！"));
         return;
     }
     write_log("读取存档失败:" + loaded.error());
-    open_popup("失败", "存档读取损坏");
+    open_popup(tr("失败"), tr("存档读取损坏"));
 }
 
 std::optional<std::pair<int, int>> GobangGame::mouse_to_board(int mx, int my) {

@@ -27,16 +27,23 @@
 #include "core/record_library.h"
 #include "core/rules.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "net/msg_queue.h"
 #include "net/network.h"
 #include "net/room_discovery.h"
 #include "ui/graphics.h"
 #include "ui/widgets.h"
 
-// Raised by the constructor when the game cannot run at all (no window, no font).
+// Raised by the constructor when the game cannot run at all (no window, no font). what() is the
+// log's Chinese text; shown() the same in the player's language.
 class StartupError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StartupError(LoggedAndShown text)
+        : std::runtime_error(text.logged), shown_(std::move(text.shown)) {}
+    const std::string& shown() const { return shown_; }
+
+private:
+    std::string shown_;
 };
 
 // Thrown by exit_game, from whichever screen loop the player (or a quit signal) ends the game
@@ -213,8 +220,10 @@ public:
     // (that side plays black); 0 until then. The peer may move only in the other colour's turn.
     int my_color = 0;
     std::string disconnect_tip;  // shown in place of the tip once the peer has left
-    std::string my_name = "玩家";
-    std::string opp_name = "对手";
+    // The default nickname is the player's language's word, like every text the player reads;
+    // the peer shows whatever name arrives.
+    std::string my_name = tr("玩家");
+    std::string opp_name = tr("对手");
 
     std::optional<Popup> popup;  // the one open message box
 

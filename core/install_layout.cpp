@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/os_error.h"
+#include "core/translate.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +52,22 @@ AssetPaths installed_assets(const fs::path& data_folder) {
     return AssetPaths{(data_folder / "pic" / "bg.png").string(), (data_folder / "music" / "bg.mp3").string()};
 }
 
+fs::path translations_folder(const fs::path& program) {
+    if (installed_data_folder(program)) {
+        return program.parent_path().parent_path() / "share" / "locale";
+    }
+    return program.parent_path() / "locale";
+}
+
+std::optional<fs::path> this_program() {
+    std::error_code error;
+    fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return std::nullopt;
+    }
+    return program;
+}
+
 std::optional<fs::path> user_data_folder(const char* xdg_data_home, const char* home, const char* passwd_home) {
     if (usable_base(xdg_data_home)) {
         return fs::path(xdg_data_home) / "zelmora";
@@ -83,22 +100,21 @@ Result<void> enter_folder(const fs::path& folder) {
             continue;
         }
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return Failure{"无法创建文件夹 " + part.string() + ": " + errno_text(errno)};
+            return Failure{format_text(tr("无法创建文件夹 %s: %s"), part.c_str(), errno_text(errno).c_str())};
         }
     }
     if (chdir(folder.c_str()) != 0) {
-        return Failure{"无法进入文件夹 " + folder.string() + ": " + errno_text(errno)};
+        return Failure{format_text(tr("无法进入文件夹 %s: %s"), folder.c_str(), errno_text(errno).c_str())};
     }
     return {};
 }
 
 Result<AssetPaths> settle_install_layout() {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error) {
+    const auto program = this_program();
+    if (!program) {
         return AssetPaths{};
     }
-    const auto data = installed_data_folder(program);
+    const auto data = installed_data_folder(*program);
     if (!data) {
         return AssetPaths{};
     }
@@ -106,7 +122,7 @@ Result<AssetPaths> settle_install_layout() {
     const std::string passwd_home = usable_base(home) ? "" : passwd_home_folder();
     const auto folder = user_data_folder(std::getenv("XDG_DATA_HOME"), home, passwd_home.c_str());
     if (!folder) {
-        return Failure{"找不到存放存档和日志的文件夹: HOME 未设置，也没有用户的主文件夹"};
+        return Failure{std::string(tr("找不到存放存档和日志的文件夹: HOME 未设置，也没有用户的主文件夹"))};
     }
     if (auto entered = enter_folder(*folder); !entered) {
         return Failure{entered.error()};

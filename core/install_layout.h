@@ -21,6 +21,13 @@ std::optional<std::filesystem::path> installed_data_folder(const std::filesystem
 // The picture and music inside an installed data folder.
 AssetPaths installed_assets(const std::filesystem::path& data_folder);
 
+// Where the catalogues of the player's language lie for a program at `program`: installed,
+// <prefix>/share/locale; in a build tree, the folder `locale` beside the program.
+std::filesystem::path translations_folder(const std::filesystem::path& program);
+
+// The running program's own file, or nothing where /proc cannot tell.
+std::optional<std::filesystem::path> this_program();
+
 // The user's folder for the game's files: $XDG_DATA_HOME/zelmora, or <home>/.local/share/zelmora
 // where home is $HOME, or the passwd entry's folder when HOME is unset. A value that is empty or
 // not absolute counts as unset. Nothing when no home is known either.

@@ -8,6 +8,7 @@
 #include "core/event_log.h"
 #include "core/gobang_game.h"
 #include "core/text_util.h"
+#include "core/translate.h"
 #include "net/protocol.h"
 
 namespace {
@@ -50,13 +51,13 @@ void GobangGame::handle_network_msg() {
             [this, &item](auto&& parsed) {
                 using T = std::decay_t<decltype(parsed)>;
                 if constexpr (std::is_same_v<T, NetDisconnect>) {
-                    disconnect_tip = "对手断开连接";
+                    disconnect_tip = tr("对手断开连接");
                     record_game();
-                    open_popup("断线", "对手已退出，点击返回菜单");
+                    open_popup(tr("断线"), tr("对手已退出，点击返回菜单"));
                     in_wait_room = false;
                 } else if constexpr (std::is_same_v<T, NetConnected>) {
                     in_wait_room = false;
-                    open_popup("连接成功", "对手已加入房间！");
+                    open_popup(tr("连接成功"), tr("对手已加入房间！"));
                     log_event("对手成功加入对局");
                     reset_game();
                     net->send_msg(format_net_line(NetName{my_name}));

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "core/os_error.h"
+#include "core/translate.h"
 #include "core/text_util.h"
 
 namespace fs = std::filesystem;
@@ -53,12 +54,23 @@ std::string readable_time(std::string_view stamp) {
 
 std::string opponent_text(std::string_view kind) {
     if (kind.starts_with(AI_KIND) && kind.size() > AI_KIND.size() && kind[AI_KIND.size()] == '_') {
-        std::string text = "电脑 " + std::string(kind.substr(AI_KIND.size() + 1));
-        std::replace(text.begin(), text.end(), '_', ' ');
+        // The level and the colour are the menu's words, and are shown in the player's language too.
+        std::string text = tr("电脑");
+        std::string_view rest = kind.substr(AI_KIND.size() + 1);
+        while (true) {
+            const std::size_t end = rest.find('_');
+            const std::string word(rest.substr(0, end));
+            text += ' ';
+            text += word.empty() ? word : std::string(tr(word.c_str()));
+            if (end == rest.npos) {
+                break;
+            }
+            rest.remove_prefix(end + 1);
+        }
         return text;
     }
     if (kind.starts_with(LAN_KIND) && kind.size() > LAN_KIND.size() && kind[LAN_KIND.size()] == '_') {
-        return "联机 " + std::string(kind.substr(LAN_KIND.size() + 1));
+        return format_text(tr("联机 %s"), std::string(kind.substr(LAN_KIND.size() + 1)).c_str());
     }
     return "";
 }

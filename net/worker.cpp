@@ -2,13 +2,10 @@
 // Copyright 2026 Zelmora maintainers
 #include "net/worker.h"
 
-#include <pthread.h>
-
 #include <system_error>
-#include <thread>
 #include <utility>
 
-#include "core/quit_signal.h"
+#include "core/worker_thread.h"
 
 namespace {
 
@@ -17,10 +14,7 @@ Result<void> start_thread(const char* name, std::function<void()> body, std::sha
         (*live)++;
     }
     try {
-        // The new thread inherits the blocked mask.
-        const QuitSignalsBlocked blocked;
-        std::thread([name, body = std::move(body), live]() mutable {
-            pthread_setname_np(pthread_self(), name);
+        spawn_named_thread(name, [body = std::move(body), live]() mutable {
             {
                 // Destroyed here, before the count goes down, with whatever it captured.
                 auto run = std::move(body);

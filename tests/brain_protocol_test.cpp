@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -517,104 +518,100 @@ struct Answers {
     }
 };
 
-TEST(BrainRunner, CommandsSentWhileThinkingAreAnsweredInOrder) {
+// A runner whose thinker stays inside each think until released or stopped, and what it answered.
+struct HeldRunner {
     HeldThinker held;
     Answers answers;
-    BrainRunner runner(held.thinker(), answers.output());
-    EXPECT_TRUE(runner.receive(text("START 15")));
-    EXPECT_TRUE(runner.receive(text("TURN 7,7")));
-    ASSERT_TRUE(wait_until([&] { return held.entered_count() == 1; }));
-    EXPECT_TRUE(runner.receive(text("INFO timeout_turn 1000000")));
-    EXPECT_TRUE(runner.receive(text("ABOUT")));
-    EXPECT_TRUE(runner.receive(text("TURN 8,8")));
-    EXPECT_FALSE(runner.idle());
-    held.release();
-    ASSERT_TRUE(wait_until([&] { return held.entered_count() == 2; }));
-    held.release();
-    ASSERT_TRUE(wait_until([&] { return runner.idle(); }));
-    EXPECT_EQ(answers.get(), (std::vector<std::string>{"OK", "0,0", about_answer(), "1,0"}));
+    std::optional<BrainRunner> runner{std::in_place, held.thinker(), answers.output()};
+
+    bool receive(const std::string& line) { return runner->receive(text(line)); }
+    // START 15 and BEGIN; true once the runner is inside the think about its opening move.
+    bool begin_thinking() {
+        receive("START 15");
+        receive("BEGIN");
+        return wait_until([&] { return held.entered_count() == 1; });
+    }
+};
+
+TEST(BrainRunner, CommandsSentWhileThinkingAreAnsweredInOrder) {
+    HeldRunner bed;
+    EXPECT_TRUE(bed.receive("START 15"));
+    EXPECT_TRUE(bed.receive("TURN 7,7"));
+    ASSERT_TRUE(wait_until([&] { return bed.held.entered_count() == 1; }));
+    EXPECT_TRUE(bed.receive("INFO timeout_turn 1000000"));
+    EXPECT_TRUE(bed.receive("ABOUT"));
+    EXPECT_TRUE(bed.receive("TURN 8,8"));
+    EXPECT_FALSE(bed.runner->idle());
+    bed.held.release();
+    ASSERT_TRUE(wait_until([&] { return bed.held.entered_count() == 2; }));
+    bed.held.release();
+    ASSERT_TRUE(wait_until([&] { return bed.runner->idle(); }));
+    EXPECT_EQ(bed.answers.get(), (std::vector<std::string>{"OK", "0,0", about_answer(), "1,0"}));
     // The INFO that came during the first think set the second one's time.
-    ASSERT_EQ(held.limits.size(), 2u);
-    EXPECT_LE(held.limits[0].time_ms, FAST_TURN_MS);
-    EXPECT_GT(held.limits[1].time_ms, 900'000);
-    EXPECT_FALSE(runner.receive(text("END")));
+    ASSERT_EQ(bed.held.limits.size(), 2u);
+    EXPECT_LE(bed.held.limits[0].time_ms, FAST_TURN_MS);
+    EXPECT_GT(bed.held.limits[1].time_ms, 900'000);
+    EXPECT_FALSE(bed.receive("END"));
 }
 
 TEST(BrainRunner, EndWhileThinkingStopsTheThinkAndSendsNoMove) {
     for (const std::string end : {"END", "end\r", "END now"}) {
         SCOPED_TRACE(end);
-        HeldThinker held;
-        Answers answers;
-        BrainRunner runner(held.thinker(), answers.output());
-        runner.receive(text("START 15"));
-        runner.receive(text("BEGIN"));
-        ASSERT_TRUE(wait_until([&] { return held.entered_count() == 1; }));
-        runner.receive(text("TURN 1,1"));
-        runner.receive(text("ABOUT"));
+        HeldRunner bed;
+        ASSERT_TRUE(bed.begin_thinking());
+        bed.receive("TURN 1,1");
+        bed.receive("ABOUT");
         // receive() joins the worker: it returns only once the think has ended.
-        EXPECT_FALSE(runner.receive(text(end)));
-        EXPECT_TRUE(held.saw_stop);
-        EXPECT_EQ(held.entered_count(), 1) << "a TURN queued behind the think is not thought about";
-        EXPECT_EQ(answers.get(), (std::vector<std::string>{"OK", about_answer()}));
-        EXPECT_FALSE(runner.receive(text("ABOUT")));
+        EXPECT_FALSE(bed.receive(end));
+        EXPECT_TRUE(bed.held.saw_stop);
+        EXPECT_EQ(bed.held.entered_count(), 1) << "a TURN queued behind the think is not thought about";
+        EXPECT_EQ(bed.answers.get(), (std::vector<std::string>{"OK", about_answer()}));
+        EXPECT_FALSE(bed.receive("ABOUT"));
     }
 }
 
 TEST(BrainRunner, EndRightBehindOtherCommandsStillAnswersThem) {
-    HeldThinker held;
-    Answers answers;
-    BrainRunner runner(held.thinker(), answers.output());
+    HeldRunner bed;
     // As a pipe delivers them: all in one read, before the worker has taken the first.
-    for (const char* line : {"START 15", "ABOUT", "TURN 3,3", "INFO rule 4"}) runner.receive(text(line));
-    EXPECT_FALSE(runner.receive(text("END")));
-    EXPECT_EQ(answers.get(), (std::vector<std::string>{
-                                 "OK", about_answer(),
-                                 "ERROR rule 4 is not played; only free-style five in a row (0 or 2)"}));
+    for (const char* line : {"START 15", "ABOUT", "TURN 3,3", "INFO rule 4"}) bed.receive(line);
+    EXPECT_FALSE(bed.receive("END"));
+    EXPECT_EQ(bed.answers.get(), (std::vector<std::string>{
+                                     "OK", about_answer(),
+                                     "ERROR rule 4 is not played; only free-style five in a row (0 or 2)"}));
 }
 
 TEST(BrainRunner, FinishAtTheEndOfInputStopsTheThinkToo) {
-    HeldThinker held;
-    Answers answers;
-    {
-        BrainRunner runner(held.thinker(), answers.output());
-        runner.receive(text("START 15"));
-        runner.receive(text("BEGIN"));
-        ASSERT_TRUE(wait_until([&] { return held.entered_count() == 1; }));
-    }
-    EXPECT_TRUE(held.saw_stop);
-    EXPECT_EQ(answers.get(), std::vector<std::string>{"OK"});
+    HeldRunner bed;
+    ASSERT_TRUE(bed.begin_thinking());
+    bed.runner.reset();
+    EXPECT_TRUE(bed.held.saw_stop);
+    EXPECT_EQ(bed.answers.get(), std::vector<std::string>{"OK"});
 }
 
 TEST(BrainRunner, DrainAnswersEverythingQueuedFirst) {
-    HeldThinker held;
-    Answers answers;
-    BrainRunner runner(held.thinker(), answers.output());
-    for (const char* line : {"START 15", "BEGIN", "TURN 1,1", "ABOUT"}) runner.receive(text(line));
-    held.release();
-    held.release();
-    runner.drain();
-    EXPECT_EQ(answers.get(), (std::vector<std::string>{"OK", "7,7", "0,0", about_answer()}));
-    EXPECT_FALSE(held.saw_stop);
+    HeldRunner bed;
+    for (const char* line : {"START 15", "BEGIN", "TURN 1,1", "ABOUT"}) bed.receive(line);
+    bed.held.release();
+    bed.held.release();
+    bed.runner->drain();
+    EXPECT_EQ(bed.answers.get(), (std::vector<std::string>{"OK", "7,7", "0,0", about_answer()}));
+    EXPECT_FALSE(bed.held.saw_stop);
 }
 
 TEST(BrainRunner, AFloodWhileThinkingIsBoundedAndTheRestAnswered) {
-    HeldThinker held;
-    Answers answers;
-    BrainRunner runner(held.thinker(), answers.output());
-    runner.receive(text("START 15"));
-    runner.receive(text("BEGIN"));
-    ASSERT_TRUE(wait_until([&] { return held.entered_count() == 1; }));
+    HeldRunner bed;
+    ASSERT_TRUE(bed.begin_thinking());
     constexpr std::size_t extra = 5;
-    for (std::size_t i = 0; i < BrainRunner::MAX_QUEUED_LINES + extra; ++i) runner.receive(text("ABOUT"));
+    for (std::size_t i = 0; i < BrainRunner::MAX_QUEUED_LINES + extra; ++i) bed.receive("ABOUT");
     // The refusals come at once, from the reading thread, while the think goes on.
-    std::vector<std::string> refused = answers.get();
+    std::vector<std::string> refused = bed.answers.get();
     ASSERT_EQ(refused.size(), 1 + extra);
     for (std::size_t i = 1; i < refused.size(); ++i) {
         EXPECT_EQ(refused[i], "ERROR 1024 commands already wait; 'ABOUT' dropped");
     }
-    held.release();
-    ASSERT_TRUE(wait_until([&] { return runner.idle(); }));
-    const std::vector<std::string> all = answers.get();
+    bed.held.release();
+    ASSERT_TRUE(wait_until([&] { return bed.runner->idle(); }));
+    const std::vector<std::string> all = bed.answers.get();
     ASSERT_EQ(all.size(), 1 + extra + 1 + BrainRunner::MAX_QUEUED_LINES);
     EXPECT_EQ(all[1 + extra], "7,7");
     EXPECT_EQ(all.back(), about_answer());

@@ -142,6 +142,21 @@ mv "$work/prefix" "$work/moved"
 zelmora="$work/moved/games/zelmora"
 [ -x "$zelmora" ] || { echo "no installed command at $zelmora"; exit 1; }
 
+# The moved copy finds its catalogues under its own prefix, share/locale: English where the
+# locale asks for it. The English locale comes from the tests' own folder of locales.
+locales=${GOBANG_TEST_LOCALES:-}
+if [ -n "$locales" ] && [ -d "$locales/en_US.UTF-8" ]; then
+    status=0
+    english=$(cd "$work" && env -u LANGUAGE LC_ALL=en_US.UTF-8 LOCPATH="$locales" "$zelmora" --version) || status=$?
+    if [ "$status" -eq 0 ] && [ "$(sed -n 2p <<<"$english")" = "Copyright © 2026 Zelmora maintainers" ]; then
+        ok "installed: the English catalogue under the moved prefix"
+    else
+        fail "installed, in English: status $status, --version printed '$english'"
+    fi
+else
+    echo "skip installed, in English: no en_US.UTF-8 in GOBANG_TEST_LOCALES ('$locales')"
+fi
+
 # name | XDG_DATA_HOME (- = unset) | HOME | folder expected to hold the log
 layout_cases=(
     "XDG_DATA_HOME decides|$work/xdg/data|$work/home1|$work/xdg/data/zelmora"

@@ -14,6 +14,8 @@
 #include "ai/levels.h"
 #include "ai/patterns.h"
 #include "ai/position.h"
+#include "ai/search.h"
+#include "ai/transposition.h"
 #include "tests/board_with.h"
 
 namespace {
@@ -242,6 +244,56 @@ TEST(EnginePosition, IncrementalStateEqualsARecomputedOne) {
                 }
             }
         }
+    }
+}
+
+// A table fresh from the kernel reads as empty; what is stored comes back whole (negative
+// scores, no move) until a new search or a clear, and a key of the same slot does not see it;
+// the generation's wrap-around clears and the table keeps working.
+TEST(EngineTable, RemembersWhatASearchStoredUntilTheNextSearchOrAClear) {
+    TranspositionTable table(std::size_t{1} << 20);
+    struct Stored {
+        std::uint64_t key;
+        int score, depth;
+        TranspositionTable::Bound bound;
+        int move;
+    };
+    const std::vector<Stored> rows{
+        {0x0123456789ABCDEFULL, 57, 9, TranspositionTable::EXACT, 112},
+        {0xFEDCBA9876543210ULL, -(WIN_SCORE - 7), 30, TranspositionTable::UPPER, -1},
+        {0x0000000000000040ULL, WIN_SCORE - 3, 0, TranspositionTable::LOWER, 224},
+    };
+    TranspositionTable::Entry entry;
+    const auto expect_all = [&](bool present, const char* when) {
+        for (const Stored& row : rows) {
+            ASSERT_EQ(table.probe(row.key, entry), present) << when << ", key " << row.key;
+            if (present) {
+                EXPECT_EQ(entry.score, row.score);
+                EXPECT_EQ(entry.depth, row.depth);
+                EXPECT_EQ(entry.bound, row.bound);
+                EXPECT_EQ(entry.move, row.move);
+            }
+        }
+    };
+    const auto store_all = [&] {
+        for (const Stored& row : rows) {
+            table.store(row.key, row.score, row.depth, row.bound, row.move);
+        }
+    };
+    EXPECT_FALSE(table.probe(0, entry)) << "fresh table";
+    expect_all(false, "fresh table");
+    store_all();
+    expect_all(true, "stored");
+    EXPECT_FALSE(table.probe(rows[0].key ^ (std::uint64_t{1} << 40), entry)) << "another key, same slot";
+    table.new_generation();
+    expect_all(false, "next search");
+    store_all();
+    table.clear();
+    expect_all(false, "cleared");
+    for (int i = 0; i < 300; ++i) {
+        table.new_generation();
+        store_all();
+        expect_all(true, "after many searches");
     }
 }
 
@@ -477,21 +529,32 @@ TEST(EngineInterface, LegalMovesOnRandomPositions) {
     }
 }
 
+// A quiet position, and one that black wins by threes and fours but not by fours alone, where
+// a level whose second thread searches the threes and fours beside the tree must answer the
+// same whichever thread finishes first.
 TEST(EngineInterface, SameLimitsAndPositionGiveTheSameMove) {
-    const Board board = board_with({{7, 7, B}, {8, 8, W}, {8, 7, B}, {6, 7, W}, {7, 9, B}, {9, 9, W}});
+    const std::vector<std::pair<const char*, Board>> boards{
+        {"quiet", board_with({{7, 7, B}, {8, 8, W}, {8, 7, B}, {6, 7, W}, {7, 9, B}, {9, 9, W}})},
+        {"double three for black",
+         board_with({{7, 7, B}, {8, 7, B}, {9, 9, B}, {9, 10, B}, {3, 3, W}, {12, 3, W}, {3, 12, W},
+                     {12, 12, W}})},
+    };
     const std::atomic<bool> stop{false};
-    for (const NamedLimits& level : search_limits(false)) {
-        const SearchLimits limits = level.limits;
-        SearchEngine first;
-        SearchEngine second;
-        const SearchResult a = first.search(board, B, limits, stop);
-        // the same engine after other work, and a fresh one
-        first.search(board_with(vcf_cases()[3].stones), W, limits, stop);
-        const SearchResult b = first.search(board, B, limits, stop);
-        const SearchResult c = second.search(board, B, limits, stop);
-        EXPECT_EQ(a.move, b.move) << level.name;
-        EXPECT_EQ(a.move, c.move) << level.name;
-        EXPECT_EQ(a.nodes, c.nodes) << level.name;
+    for (const auto& [name, board] : boards) {
+        for (const NamedLimits& level : search_limits(false)) {
+            const SearchLimits limits = level.limits;
+            SearchEngine first;
+            SearchEngine second;
+            const SearchResult a = first.search(board, B, limits, stop);
+            // the same engine after other work, and a fresh one
+            first.search(board_with(vcf_cases()[3].stones), W, limits, stop);
+            const SearchResult b = first.search(board, B, limits, stop);
+            const SearchResult c = second.search(board, B, limits, stop);
+            EXPECT_EQ(a.move, b.move) << name << ", " << level.name;
+            EXPECT_EQ(a.move, c.move) << name << ", " << level.name;
+            EXPECT_EQ(a.nodes, c.nodes) << name << ", " << level.name;
+            EXPECT_EQ(a.forced_win, c.forced_win) << name << ", " << level.name;
+        }
     }
 }
 

@@ -67,30 +67,22 @@ public:
         throws_ = true;
     }
 
-    int asked() const {
-        std::lock_guard lock(mutex_);
-        return asked_;
-    }
-    int stopped() const {
-        std::lock_guard lock(mutex_);
-        return stopped_;
-    }
-    int finished() const {
-        std::lock_guard lock(mutex_);
-        return finished_;
-    }
-    Board last_board() const {
-        std::lock_guard lock(mutex_);
-        return last_board_;
-    }
-    int last_colour() const {
-        std::lock_guard lock(mutex_);
-        return last_colour_;
-    }
+    int asked() const { return read_locked(asked_); }
+    int stopped() const { return read_locked(stopped_); }
+    int finished() const { return read_locked(finished_); }
+    Board last_board() const { return read_locked(last_board_); }
+    int last_colour() const { return read_locked(last_colour_); }
     int most_at_once() const { return most_at_once_.load(); }
     int new_games() const { return new_games_.load(); }
 
 private:
+    // A copy of a field that the thinking thread writes under the lock.
+    template <class T>
+    T read_locked(const T& field) const {
+        std::lock_guard lock(mutex_);
+        return field;
+    }
+
     std::string name_;
     mutable std::mutex mutex_;
     std::condition_variable released_;

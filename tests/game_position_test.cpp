@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/board_with.h"
+
 namespace {
 
 struct Snapshot {
@@ -31,12 +33,6 @@ void place_all(GamePosition& state, const History& moves) {
     for (const auto& m : moves) {
         ASSERT_NE(state.place(m.x, m.y, m.color), PlaceOutcome::refused) << m.x << "," << m.y;
     }
-}
-
-// Pairs of columns alternate colours and each row shifts the pattern by two, so no line of any
-// direction holds five of one colour.
-int no_five_colour(int x, int y) {
-    return ((x + 2 * (y % 2) + (y / 2) % 2) / 2) % 2 + 1;
 }
 
 const History BLACK_FOUR_IN_ROW_0{{0, 0, 1}, {0, 1, 2}, {1, 0, 1}, {1, 1, 2}, {2, 0, 1}, {2, 1, 2}, {3, 0, 1}, {3, 1, 2}};

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "ai/search_opponent.h"
+#include "tests/board_with.h"
 #include "core/save_codec.h"
 #include "tests/fake_opponent.h"
 #include "tests/game_driver.h"
@@ -46,12 +47,6 @@ Rect colour_button(int index) {
 constexpr Rect THINKING_AREA{130, 10, 160, 24};
 // Where the winner line, or "平局", stands.
 constexpr Rect RESULT_AREA{240, FAR_LINE + 48, 240, 36};
-
-// Pairs of columns alternate colours and each row shifts the pattern by two, so no line of any
-// direction holds five of one colour.
-int no_five_colour(int x, int y) {
-    return ((x + 2 * (y % 2) + (y / 2) % 2) / 2) % 2 + 1;
-}
 
 struct OpponentGameTest : ScreenTest {
     std::shared_ptr<FakeOpponent> fake = std::make_shared<FakeOpponent>();
@@ -378,11 +373,7 @@ TEST_F(OpponentGameTest, AFullBoardAtASearchLevelIsADrawShownAndLoggedOnce) {
         clear_log();
         play([&](GobangGame& g, int frame) {
             if (frame == 0) {
-                for (int y = 0; y < BOARD_SIZE; ++y) {
-                    for (int x = 0; x < BOARD_SIZE; ++x) {
-                        g.board[y][x] = no_five_colour(x, y);
-                    }
-                }
+                g.board = full_board_without_five();
                 for (const auto& [x, y] : c.holes) {
                     g.board[y][x] = EMPTY;
                 }
@@ -420,11 +411,7 @@ TEST_F(OpponentGameTest, TheClassicGameKeepsItsOldRulesOnAFullBoard) {
     clear_log();
     play([&](GobangGame& g, int frame) {
         if (frame == 0) {
-            for (int y = 0; y < BOARD_SIZE; ++y) {
-                for (int x = 0; x < BOARD_SIZE; ++x) {
-                    g.board[y][x] = no_five_colour(x, y);
-                }
-            }
+            g.board = full_board_without_five();
             g.current = WHITE_STONE;
             clear_log();
         }

@@ -6,18 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/board_with.h"
 #include "tests/fake_opponent.h"
 #include "tests/test_support.h"
 
 namespace {
-
-Board board_with(std::initializer_list<MoveRecord> stones) {
-    Board board{};
-    for (const auto& s : stones) {
-        board[s.y][s.x] = s.color;
-    }
-    return board;
-}
 
 // Polls the worker until its answer comes; nothing after the deadline.
 std::optional<OpponentAnswer> await_answer(OpponentWorker& worker) {

@@ -94,19 +94,27 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds dea
     return true;
 }
 
-std::vector<char> thread_states(const std::string& name) {
-    std::vector<char> states;
+std::vector<std::string> thread_folders(const std::string& name) {
+    std::vector<std::string> folders;
     DIR* dir = opendir("/proc/self/task");
     if (dir == nullptr) {
-        return states;
+        return folders;
     }
     while (dirent* entry = readdir(dir)) {
         const std::string task = std::string("/proc/self/task/") + entry->d_name;
         std::string comm;
         std::getline(std::ifstream(task + "/comm"), comm);
-        if (comm != name) {
-            continue;
+        if (comm == name) {
+            folders.push_back(task);
         }
+    }
+    closedir(dir);
+    return folders;
+}
+
+std::vector<char> thread_states(const std::string& name) {
+    std::vector<char> states;
+    for (const std::string& task : thread_folders(name)) {
         std::string stat;
         std::getline(std::ifstream(task + "/stat"), stat);
         // The state follows the command's closing parenthesis and a blank.
@@ -115,7 +123,6 @@ std::vector<char> thread_states(const std::string& name) {
             states.push_back(stat[paren + 2]);
         }
     }
-    closedir(dir);
     return states;
 }
 

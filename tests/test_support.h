@@ -49,6 +49,9 @@ inline constexpr std::chrono::seconds TEST_DEADLINE{20};
 // Polls `done` until it holds; false after `deadline`.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = TEST_DEADLINE);
 
+// The /proc folders ("/proc/self/task/ID") of this process's threads named `name`.
+std::vector<std::string> thread_folders(const std::string& name);
+
 // The states of this process's threads named `name` (as /proc shows them: 'S' sleeping in the
 // kernel, 'R' running, ...); empty when there is none. The game's workers name their threads.
 std::vector<char> thread_states(const std::string& name);

@@ -15,8 +15,20 @@ struct FontFile {
     int index = 0;
 };
 
+// Chinese for the source texts, Latin letters for the translations: one font draws both, so
+// every language keeps the same sizes and positions.
+bool draws_every_text(FcCharSet* charset) {
+    static constexpr FcChar32 SAMPLES[] = {0x4E2D, 'A', 'Z', 'a', 'z', 0x2026};
+    for (const FcChar32 sample : SAMPLES) {
+        if (!FcCharSetHasChar(charset, sample)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The file of the system font `family`, asking for Chinese coverage so that a machine without
-// that family still gets a CJK font. Empty path when nothing is found.
+// that family still gets a CJK font that draws Latin letters too. Empty path when nothing is found.
 FontFile find_font_file(const std::string& family) {
     FontFile found;
     if (!FcInit()) {
@@ -42,8 +54,7 @@ FontFile find_font_file(const std::string& family) {
             if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
                 continue;
             }
-            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
-                !FcCharSetHasChar(charset, 0x4E2D)) {
+            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch || !draws_every_text(charset)) {
                 continue;
             }
             FcPatternGetInteger(font, FC_INDEX, 0, &index);

@@ -153,6 +153,9 @@ public:
     // Where the last end_frame() changed the picture: a few rectangles inside the surface, the
     // whole of it after invalidate(). The window needs only these sent again.
     const std::vector<SDL_Rect>& changed_areas() const { return changed_areas_; }
+    // The calls of the frame being drawn, or of the last frame once it has ended (the menu ends
+    // its frame before its hook runs): what tests read to see which texts stand where.
+    const std::vector<DrawCall>& recorded_calls() const { return frame_.empty() ? last_ : frame_; }
 
     void fill(Color color);
     void fill_rounded(const Rect& rect, int radius, Color color);

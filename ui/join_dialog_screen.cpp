@@ -9,6 +9,7 @@
 #include "core/event_log.h"
 #include "core/gobang_game.h"
 #include "core/text_util.h"
+#include "core/translate.h"
 #include "net/protocol.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr Rect NEXT_PAGE{600, 560, 90, 40};
 constexpr int PAGE_LABEL_X = 40;
 constexpr int PAGE_LABEL_Y = 612;
 // Shown in place of the rows when rooms cannot be listed (no Avahi daemon, no system bus).
-constexpr const char* NO_ROOM_LISTING_TEXT = "无法搜索局域网房间，请手动输入IP";
+constexpr const char* NO_ROOM_LISTING_TEXT = N_("无法搜索局域网房间，请手动输入IP");
 
 // Ends the room listing however the dialog ends, the game's quit unwinding included.
 struct BrowsingGuard {
@@ -46,13 +47,13 @@ std::vector<Button> GobangGame::room_rows() const {
 }
 
 std::optional<int> GobangGame::show_connect_popup() {
-    InputBox ip_box(Rect{200, 240, 320, 36}, font, "输入服务端IP");
+    InputBox ip_box(Rect{200, 240, 320, 36}, font, tr("输入服务端IP"));
     InputBox port_box(Rect{200, 300, 320, 36}, font, std::to_string(PORT));
-    InputBox name_box(Rect{200, 360, 320, 36}, font, "输入你的昵称");
-    const Button confirm_btn(Rect{260, 440, 180, 44}, "连接", big_font, BLACK, GREEN);
-    const Button back_btn(Rect{260, 500, 180, 44}, "返回菜单", font);
-    const Button prev_page_btn(PREV_PAGE, "上一页", small_font);
-    const Button next_page_btn(NEXT_PAGE, "下一页", small_font);
+    InputBox name_box(Rect{200, 360, 320, 36}, font, tr("输入你的昵称"));
+    const Button confirm_btn(Rect{260, 440, 180, 44}, tr("连接"), big_font, BLACK, GREEN);
+    const Button back_btn(Rect{260, 500, 180, 44}, tr("返回菜单"), font);
+    const Button prev_page_btn(PREV_PAGE, tr("上一页"), small_font);
+    const Button next_page_btn(NEXT_PAGE, tr("下一页"), small_font);
 
     room_list.clear();
     room_page = 0;
@@ -75,17 +76,17 @@ std::optional<int> GobangGame::show_connect_popup() {
         rows = room_rows();
         first_row = room_page * MAX_LISTED_ROOMS;
         draw_background();
-        draw_centered_text(big_font, "加入局域网房间", 160, BLACK);
-        screen->text(small_font, "IP地址", 80, 242, BLACK);
-        screen->text(small_font, "端口", 80, 302, BLACK);
-        screen->text(small_font, "昵称", 80, 362, BLACK);
+        draw_centered_text(big_font, tr("加入局域网房间"), 160, BLACK);
+        screen->text(small_font, tr("IP地址"), 80, 242, BLACK);
+        screen->text(small_font, tr("端口"), 80, 302, BLACK);
+        screen->text(small_font, tr("昵称"), 80, 362, BLACK);
         ip_box.draw(*screen);
         port_box.draw(*screen);
         name_box.draw(*screen);
         confirm_btn.draw(*screen);
         back_btn.draw(*screen);
         if (!room_list.failure().empty()) {
-            draw_centered_text(small_font, NO_ROOM_LISTING_TEXT, FIRST_ROOM_ROW.y + 10, GRAY);
+            draw_centered_text(small_font, tr(NO_ROOM_LISTING_TEXT), FIRST_ROOM_ROW.y + 10, GRAY);
         }
         for (const Button& row : rows) {
             row.draw(*screen);
@@ -154,7 +155,7 @@ std::optional<int> GobangGame::try_to_join(const std::string& ip_text, const std
     const std::string port_text = strip_text(port_text_typed);
     const std::string name = strip_text(name_text);
     if (ip.empty()) {
-        open_popup("输入错误", "IP不能为空");
+        open_popup(tr("输入错误"), tr("IP不能为空"));
         return std::nullopt;
     }
     long long port = PORT;
@@ -169,6 +170,6 @@ std::optional<int> GobangGame::try_to_join(const std::string& ip_text, const std
         net->send_msg(format_net_line(NetName{my_name}));
         return MODE_NET_CLIENT;
     }
-    open_popup("连接失败", "无法连接服务端，请检查IP/防火墙");
+    open_popup(tr("连接失败"), tr("无法连接服务端，请检查IP/防火墙"));
     return std::nullopt;
 }

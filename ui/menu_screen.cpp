@@ -9,6 +9,7 @@
 
 #include "core/event_log.h"
 #include "core/gobang_game.h"
+#include "core/translate.h"
 #include "ui/font_lookup.h"
 
 namespace {
@@ -16,19 +17,19 @@ namespace {
 // What the player reads when the room's port cannot be opened; the log keeps the exact error.
 std::string room_failure_text(const std::string& error) {
     if (error.find("in use") != std::string::npos) {
-        return "端口" + std::to_string(PORT) + "已被其他程序占用";
+        return format_text(tr("端口%d已被其他程序占用"), PORT);
     }
-    return "无法监听端口" + std::to_string(PORT) + ":" + error;
+    return format_text(tr("无法监听端口%d:%s"), PORT, error.c_str());
 }
 
 }  // namespace
 
 const std::array<GobangGame::MenuRow, 5> GobangGame::MENU_ROWS{{
-    {Rect{220, 220, 280, 60}, "1.人机对战", {200, 200, 200}, MenuAction::play_computer},
-    {Rect{220, 300, 280, 60}, "2.创建房间(服务端)", {200, 200, 200}, MenuAction::host},
-    {Rect{220, 380, 280, 60}, "3.加入房间(客户端)", {200, 200, 200}, MenuAction::join},
-    {Rect{220, 460, 280, 60}, "退出游戏", RED, MenuAction::quit},
-    {Rect{220, 680, 280, 56}, "棋谱回放", {200, 200, 200}, MenuAction::records},
+    {Rect{220, 220, 280, 60}, N_("1.人机对战"), {200, 200, 200}, MenuAction::play_computer},
+    {Rect{220, 300, 280, 60}, N_("2.创建房间(服务端)"), {200, 200, 200}, MenuAction::host},
+    {Rect{220, 380, 280, 60}, N_("3.加入房间(客户端)"), {200, 200, 200}, MenuAction::join},
+    {Rect{220, 460, 280, 60}, N_("退出游戏"), RED, MenuAction::quit},
+    {Rect{220, 680, 280, 56}, N_("棋谱回放"), {200, 200, 200}, MenuAction::records},
 }};
 
 void GobangGame::draw_menu(const std::vector<Button>& buttons) {
@@ -43,7 +44,7 @@ void GobangGame::draw_menu(const std::vector<Button>& buttons) {
 }
 
 void GobangGame::show_room_failure(const std::vector<Button>& buttons, const std::string& error) {
-    open_popup("创建房间失败", room_failure_text(error));
+    open_popup(tr("创建房间失败"), room_failure_text(error));
     FrameSteps failure_frame;
     failure_frame.draw = [this, &buttons] { draw_menu(buttons); };
     failure_frame.popup_before_hook = true;
@@ -65,9 +66,10 @@ std::vector<GobangGame::MenuChoice> GobangGame::menu_choices(const Settings& cho
     for (int i = 0; i < LEVEL_COUNT; ++i) {
         const Rect rect{CHOICE_ROW_X + i * LEVEL_STEP, LEVEL_ROW_Y, LEVEL_WIDTH, CHOICE_HEIGHT};
         const LevelEntry& entry = LEVELS[static_cast<std::size_t>(i)];
-        choices.push_back({marked(chosen.level == entry.level, rect, entry.name, font), entry.level, 0});
+        const std::string label = tr(std::string(entry.name).c_str());
+        choices.push_back({marked(chosen.level == entry.level, rect, label, font), entry.level, 0});
     }
-    const std::pair<int, const char*> colours[] = {{BLACK_STONE, "执黑"}, {WHITE_STONE, "执白"}};
+    const std::pair<int, const char*> colours[] = {{BLACK_STONE, tr("执黑")}, {WHITE_STONE, tr("执白")}};
     for (int i = 0; i < 2; ++i) {
         const Rect rect{COLOUR_ROW_X + i * LEVEL_STEP, COLOUR_ROW_Y, LEVEL_WIDTH, CHOICE_HEIGHT};
         const auto& [colour, label] = colours[i];
@@ -114,7 +116,7 @@ void GobangGame::menu_select() {
 std::vector<Button> GobangGame::menu_buttons() const {
     std::vector<Button> buttons;
     for (const MenuRow& row : MENU_ROWS) {
-        buttons.emplace_back(row.rect, row.label, big_font, BLACK, row.fill);
+        buttons.emplace_back(row.rect, tr(row.label), big_font, BLACK, row.fill);
     }
     return buttons;
 }

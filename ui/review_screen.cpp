@@ -12,42 +12,43 @@
 #include "core/event_log.h"
 #include "core/gobang_game.h"
 #include "core/text_util.h"
+#include "core/translate.h"
 
 namespace {
 
-// Every text the player reads on these screens, in one place; "{}" stands for what is filled in,
-// in order.
+// Every text the player reads on these screens, in one place, translated where it is shown; "{}"
+// stands for what is filled in, in order.
 namespace text {
-constexpr const char* LIST_TITLE = "棋谱";
-constexpr const char* PREV_PAGE = "上一页";
-constexpr const char* NEXT_PAGE = "下一页";
-constexpr const char* BACK = "返回";
-constexpr const char* UNREADABLE = "{}  无法读取";
-constexpr const char* ROW = "{}  {}  {}  {}手";
-constexpr const char* FOREIGN_ROW = "{}  {}  {}手";
-constexpr const char* NO_RECORDS = "还没有棋谱：下完一局后会自动保存在这里";
-constexpr const char* FOLDER_UNREADABLE = "无法读取棋谱文件夹:{}";
-constexpr const char* PAGE = "第{}/{}页 共{}局";
-constexpr const char* OPEN_FAILED_TITLE = "无法打开棋谱";
-constexpr const char* UNKNOWN_ERROR = "未知错误";
-constexpr const char* TO_START = "开局";
-constexpr const char* STEP_BACK = "上一手";
-constexpr const char* STEP_FORWARD = "下一手";
-constexpr const char* TO_END = "终局";
-constexpr const char* ANALYSE = "分析";
-constexpr const char* PLAY_ON = "从此处对弈";
-constexpr const char* STEP = "第{}/{}手";
-constexpr const char* TO_MOVE = "第{}/{}手  轮到{}";
-constexpr const char* BLACK_SIDE = "黑方";
-constexpr const char* WHITE_SIDE = "白方";
-constexpr const char* ANALYSING = "分析中…";
-constexpr const char* ANALYSIS_OVER = "分析: 对局已结束";
-constexpr const char* ANALYSIS_NO_MOVE = "分析: 没有可下的点";
-constexpr const char* ANALYSIS_WIN = "分析: {}有必胜，{}手内取胜  建议({},{})";
-constexpr const char* ANALYSIS_THREAT = "分析: 若不应对，{}可连续冲四取胜  建议({},{})";
-constexpr const char* ANALYSIS_QUIET = "分析: 双方都没有必胜  建议({},{})";
-constexpr const char* FINISHED_TITLE = "提示";
-constexpr const char* FINISHED = "对局已结束，请先退回到要继续的一手";
+constexpr const char* LIST_TITLE = N_("棋谱");
+constexpr const char* PREV_PAGE = N_("上一页");
+constexpr const char* NEXT_PAGE = N_("下一页");
+constexpr const char* BACK = N_("返回");
+constexpr const char* UNREADABLE = N_("{}  无法读取");
+constexpr const char* ROW = N_("{}  {}  {}  {}手");
+constexpr const char* FOREIGN_ROW = N_("{}  {}  {}手");
+constexpr const char* NO_RECORDS = N_("还没有棋谱：下完一局后会自动保存在这里");
+constexpr const char* FOLDER_UNREADABLE = N_("无法读取棋谱文件夹:{}");
+constexpr const char* PAGE = N_("第{}/{}页 共{}局");
+constexpr const char* OPEN_FAILED_TITLE = N_("无法打开棋谱");
+constexpr const char* UNKNOWN_ERROR = N_("未知错误");
+constexpr const char* TO_START = N_("开局");
+constexpr const char* STEP_BACK = N_("上一手");
+constexpr const char* STEP_FORWARD = N_("下一手");
+constexpr const char* TO_END = N_("终局");
+constexpr const char* ANALYSE = N_("分析");
+constexpr const char* PLAY_ON = N_("从此处对弈");
+constexpr const char* STEP = N_("第{}/{}手");
+constexpr const char* TO_MOVE = N_("第{}/{}手  轮到{}");
+constexpr const char* BLACK_SIDE = N_("黑方");
+constexpr const char* WHITE_SIDE = N_("白方");
+constexpr const char* ANALYSING = N_("分析中…");
+constexpr const char* ANALYSIS_OVER = N_("分析: 对局已结束");
+constexpr const char* ANALYSIS_NO_MOVE = N_("分析: 没有可下的点");
+constexpr const char* ANALYSIS_WIN = N_("分析: {}有必胜，{}手内取胜  建议({},{})");
+constexpr const char* ANALYSIS_THREAT = N_("分析: 若不应对，{}可连续冲四取胜  建议({},{})");
+constexpr const char* ANALYSIS_QUIET = N_("分析: 双方都没有必胜  建议({},{})");
+constexpr const char* FINISHED_TITLE = N_("提示");
+constexpr const char* FINISHED = N_("对局已结束，请先退回到要继续的一手");
 }  // namespace text
 
 // `pattern` with each "{}" replaced by the next of `parts`.
@@ -98,13 +99,13 @@ constexpr const char* REVIEW_LABELS[CONTROL_COUNT] = {text::TO_START, text::STEP
 std::string row_label(const RecordName& name, const RecordSummary& summary) {
     const std::string shown_name = shorten_for_log(name.file, 22);
     if (!summary.readable) {
-        return fill(text::UNREADABLE, {shown_name});
+        return fill(tr(text::UNREADABLE), {shown_name});
     }
-    const std::string outcome(outcome_text(summary.outcome));
+    const std::string outcome = tr(std::string(outcome_text(summary.outcome)).c_str());
     if (name.when.empty()) {
-        return fill(text::FOREIGN_ROW, {shown_name, outcome, num(summary.stones)});
+        return fill(tr(text::FOREIGN_ROW), {shown_name, outcome, num(summary.stones)});
     }
-    return fill(text::ROW, {name.when.substr(0, 16), shorten_for_log(name.opponent, 14), outcome, num(summary.stones)});
+    return fill(tr(text::ROW), {name.when.substr(0, 16), shorten_for_log(name.opponent, 14), outcome, num(summary.stones)});
 }
 
 int other_side(int side) {
@@ -112,7 +113,7 @@ int other_side(int side) {
 }
 
 std::string side_name(int side) {
-    return side == BLACK_STONE ? text::BLACK_SIDE : text::WHITE_SIDE;
+    return tr(side == BLACK_STONE ? text::BLACK_SIDE : text::WHITE_SIDE);
 }
 
 int pixel_of(int index) {
@@ -122,19 +123,19 @@ int pixel_of(int index) {
 // The line that says what 分析 found for `side` to move.
 std::string analysis_text(const PositionAnalysis& answer, int side) {
     if (!answer.best) {
-        return text::ANALYSIS_NO_MOVE;
+        return tr(text::ANALYSIS_NO_MOVE);
     }
     const std::string x = num(answer.best->x);
     const std::string y = num(answer.best->y);
     if (!answer.win.empty()) {
         // The line holds both sides' moves, the winner's first.
         const int winners_moves = static_cast<int>(answer.win.size() + 1) / 2;
-        return fill(text::ANALYSIS_WIN, {side_name(side), num(winners_moves), x, y});
+        return fill(tr(text::ANALYSIS_WIN), {side_name(side), num(winners_moves), x, y});
     }
     if (!answer.threat.empty()) {
-        return fill(text::ANALYSIS_THREAT, {side_name(other_side(side)), x, y});
+        return fill(tr(text::ANALYSIS_THREAT), {side_name(other_side(side)), x, y});
     }
-    return fill(text::ANALYSIS_QUIET, {x, y});
+    return fill(tr(text::ANALYSIS_QUIET), {x, y});
 }
 
 // What the review board shows of 分析: the answer once it has come, and the line about it.
@@ -148,9 +149,9 @@ struct AnalysisView {
 bool GobangGame::review_list() {
     RecordLibrary library(records_folder);
     int page = 0;
-    const Button prev_page(PREV_PAGE_RECT, text::PREV_PAGE, font);
-    const Button next_page(NEXT_PAGE_RECT, text::NEXT_PAGE, font);
-    const Button back_button(LIST_BACK_RECT, text::BACK, font);
+    const Button prev_page(PREV_PAGE_RECT, tr(text::PREV_PAGE), font);
+    const Button next_page(NEXT_PAGE_RECT, tr(text::NEXT_PAGE), font);
+    const Button back_button(LIST_BACK_RECT, tr(text::BACK), font);
     const auto pages = [&library] { return std::max(1, (library.count() + ROWS_PER_PAGE - 1) / ROWS_PER_PAGE); };
     const auto turn_page = [&page, &pages](int delta) { page = std::clamp(page + delta, 0, pages() - 1); };
     // The rows drawn in this frame, and the first record they show: a click chooses among them.
@@ -168,16 +169,16 @@ bool GobangGame::review_list() {
                               summary.readable ? ROW_FILL : UNREADABLE_FILL);
         }
         draw_background();
-        draw_centered_text(big_font, text::LIST_TITLE, 24, BLACK);
+        draw_centered_text(big_font, tr(text::LIST_TITLE), 24, BLACK);
         for (const Button& row : rows) {
             row.draw(*screen);
         }
         if (!library.error().empty()) {
-            draw_centered_text(font, fill(text::FOLDER_UNREADABLE, {shorten_for_log(library.error(), 20)}), 300, RED);
+            draw_centered_text(font, fill(tr(text::FOLDER_UNREADABLE), {shorten_for_log(library.error(), 20)}), 300, RED);
         } else if (library.count() == 0) {
-            draw_centered_text(font, text::NO_RECORDS, 300, DARK_GRAY);
+            draw_centered_text(font, tr(text::NO_RECORDS), 300, DARK_GRAY);
         }
-        draw_centered_text(small_font, fill(text::PAGE, {num(page + 1), num(pages()), num(library.count())}), 610,
+        draw_centered_text(small_font, fill(tr(text::PAGE), {num(page + 1), num(pages()), num(library.count())}), 610,
                            BLACK);
         prev_page.draw(*screen);
         next_page.draw(*screen);
@@ -247,11 +248,11 @@ bool GobangGame::review_file(const std::string& path) {
 }
 
 void GobangGame::show_record_failure(const std::string& reason) {
-    open_popup(text::OPEN_FAILED_TITLE, reason);
+    open_popup(tr(text::OPEN_FAILED_TITLE), reason.empty() ? reason : std::string(tr(reason.c_str())));
     FrameSteps failure_frame;
     failure_frame.draw = [this] {
         draw_background();
-        draw_centered_text(big_font, text::LIST_TITLE, 24, BLACK);
+        draw_centered_text(big_font, tr(text::LIST_TITLE), 24, BLACK);
     };
     failure_frame.popup_before_hook = true;
     failure_frame.handle = [this](const SDL_Event& event) {
@@ -270,7 +271,7 @@ bool GobangGame::review_board(const ReplayedGame& game, const RecordName& name) 
         if (i == analyse && !analyzer) {
             continue;
         }
-        controls.emplace_back(REVIEW_RECTS[i], REVIEW_LABELS[i], font);
+        controls.emplace_back(REVIEW_RECTS[i], tr(REVIEW_LABELS[i]), font);
         control_ids.push_back(static_cast<ReviewControl>(i));
     }
     std::optional<AnalysisWorker> worker;
@@ -309,15 +310,15 @@ bool GobangGame::review_board(const ReplayedGame& game, const RecordName& name) 
                 break;
             case analyse:
                 if (shown == game.move_count() && finished) {
-                    view = AnalysisView{std::nullopt, text::ANALYSIS_OVER};
+                    view = AnalysisView{std::nullopt, tr(text::ANALYSIS_OVER)};
                 } else {
                     worker->start(game.board_after(shown), ReplayedGame::side_to_move(shown));
-                    view = AnalysisView{std::nullopt, text::ANALYSING};
+                    view = AnalysisView{std::nullopt, tr(text::ANALYSING)};
                 }
                 break;
             case play_on:
                 if (shown == game.move_count() && finished) {
-                    open_popup(text::FINISHED_TITLE, text::FINISHED);
+                    open_popup(tr(text::FINISHED_TITLE), tr(text::FINISHED));
                     break;
                 }
                 continue_from_record(game, shown);
@@ -386,7 +387,7 @@ bool GobangGame::review_board(const ReplayedGame& game, const RecordName& name) 
                 }
             }
         }
-        std::string info = shorten_for_log(name.opponent, 24) + " | " + std::string(outcome_text(game.outcome()));
+        std::string info = shorten_for_log(name.opponent, 24) + " | " + tr(std::string(outcome_text(game.outcome())).c_str());
         if (!name.when.empty()) {
             info += " | " + name.when;
         }
@@ -394,8 +395,8 @@ bool GobangGame::review_board(const ReplayedGame& game, const RecordName& name) 
         const bool nobody_to_move =
             shown == BOARD_SIZE * BOARD_SIZE || (shown == game.move_count() && !game.winning_row().empty());
         const std::string step =
-            nobody_to_move ? fill(text::STEP, {num(shown), num(game.move_count())})
-                           : fill(text::TO_MOVE, {num(shown), num(game.move_count()),
+            nobody_to_move ? fill(tr(text::STEP), {num(shown), num(game.move_count())})
+                           : fill(tr(text::TO_MOVE), {num(shown), num(game.move_count()),
                                                   side_name(ReplayedGame::side_to_move(shown))});
         screen->text(small_font, step, 10, STEP_Y, BLACK);
         screen->text(small_font, view.line, 10, ANALYSIS_Y, view.answer && !view.answer->win.empty() ? RED : BLUE);

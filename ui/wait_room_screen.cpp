@@ -6,6 +6,7 @@
 
 #include "core/gobang_game.h"
 #include "core/text_util.h"
+#include "core/translate.h"
 
 namespace {
 
@@ -19,14 +20,15 @@ struct AnnouncementGuard {
 
 void GobangGame::draw_host_wait_room() {
     draw_background();
-    draw_centered_text(big_font, "等待对手连接", 120, BLACK);
+    draw_centered_text(big_font, tr("等待对手连接"), 120, BLACK);
     // The port the room really listens on, the one it is announced with.
-    draw_centered_text(font, "你的房间IP：" + net->local_ip + ":" + std::to_string(net->listening_port()), 180, RED);
-    screen->text(small_font, "修改你的昵称：", 200, 320, BLACK);
+    draw_centered_text(font, format_text(tr("你的房间IP：%s:%d"), net->local_ip.c_str(), net->listening_port()), 180,
+                       RED);
+    screen->text(small_font, tr("修改你的昵称："), 200, 320, BLACK);
     // The box always shows the last accepted name, so the nickname can never be emptied.
     wait_name_box->text = my_name;
     wait_name_box->draw(*screen);
-    draw_centered_text(font, "请把IP发给好友，等待对方加入...", 420, DARK_GRAY);
+    draw_centered_text(font, tr("请把IP发给好友，等待对方加入..."), 420, DARK_GRAY);
     wait_back_btn->draw(*screen);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/translate.h"
 #include "ui/graphics.h"
 
 // The three widgets every screen is built from. They are drawn anew every frame (immediate
@@ -53,7 +54,7 @@ public:
 // Open until a left press on its button; it stays closed from then on.
 class Popup {
 public:
-    Popup(Canvas* screen, std::string title, std::string content, std::string btn_text = "确定");
+    Popup(Canvas* screen, std::string title, std::string content, std::string btn_text = tr("确定"));
 
     void draw() const;
     // True once the button has been clicked, by this event or an earlier one.

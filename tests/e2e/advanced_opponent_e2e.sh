@@ -12,9 +12,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 e2e_start_xvfb 1024x800x24
-e2e_start_game ai
-e2e_find_window ai
-e2e_wait_pixel ai "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+e2e_start_at_menu ai
 
 # The fourth button of the row of levels is 高级; the chosen one turns green.
 LEVEL_ADVANCED=(464 580)
@@ -32,23 +30,6 @@ e2e_wait_log ai "人机对战 难度:高级 玩家执黑"
 e2e_wait_pixel ai "${MENU_PROBE[@]}" "$BOARD_COLOR_RGB" "the board screen"
 
 declare -A taken=()
-# The empty point nearest the centre (by the larger of the two distances, then row, then column).
-next_point() {
-    local ring x y dx dy
-    for ring in 0 1 2 3 4 5 6 7; do
-        for ((y = 7 - ring; y <= 7 + ring; y++)); do
-            for ((x = 7 - ring; x <= 7 + ring; x++)); do
-                dx=$((x > 7 ? x - 7 : 7 - x))
-                dy=$((y > 7 ? y - 7 : 7 - y))
-                if [ "$((dx > dy ? dx : dy))" -eq "$ring" ] && [ -z "${taken["$x,$y"]:-}" ]; then
-                    echo "$x $y"
-                    return
-                fi
-            done
-        done
-    done
-    e2e_fail "no empty point left"
-}
 
 game_over() {
     e2e_log_has ai "获胜，对局结束" || e2e_log_has ai "平局，对局结束"
@@ -56,7 +37,7 @@ game_over() {
 
 moves=0
 while ! game_over && [ "$moves" -lt 60 ]; do
-    read -r x y <<<"$(next_point)"
+    read -r x y <<<"$(e2e_nearest_empty_point taken)"
     answers=$(e2e_log_count ai "AI(高级)落子 (")
     e2e_click ai $((60 + 40 * x)) $((60 + 40 * y))
     e2e_wait_log ai "落子($x,$y) 颜色:黑"

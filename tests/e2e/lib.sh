@@ -12,6 +12,8 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 E2E_ROOT=""
 E2E_XVFB_PID=""
 declare -A GAME_DIR=() GAME_PID=() GAME_WIN=() GAME_STATUS=()
+# Variables a copy is started with besides the usual ones ("NAME=VALUE ..."), such as its locale.
+declare -A GAME_ENV=()
 
 # Colours the scripts look for, as "r,g,b".
 BOARD_COLOR_RGB="240,200,140"
@@ -210,10 +212,23 @@ e2e_start_game() {
     mkdir -p "$dir"
     ln -s "$SOURCE_DIR/pic" "$dir/pic"
     ln -s "$SOURCE_DIR/music" "$dir/music"
+    # shellcheck disable=SC2086  # the extra variables are words
     (cd "$dir" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SYSTEM_BUS_ADDRESS="$bus" \
-        exec "$GOBANG" >stdout.txt 2>stderr.txt) &
+        exec env ${GAME_ENV[$name]:-} "$GOBANG" >stdout.txt 2>stderr.txt) &
     GAME_PID[$name]=$!
     GAME_DIR[$name]=$dir
+}
+
+# e2e_make_locale LOCALE: makes LOCALE (such as en_US.UTF-8) with localedef in a folder of the
+# script's own and prints that folder, for a copy's LOCPATH; a fresh machine has only C and POSIX.
+e2e_make_locale() {
+    local folder="$E2E_ROOT/locales" status=0
+    mkdir -p "$folder"
+    command -v localedef >/dev/null || e2e_fail "localedef is missing: install Debian's package locales"
+    # Status 1 means warnings only; the locale is written all the same.
+    localedef -i "${1%%.*}" -f "${1#*.}" "$folder/$1" >/dev/null 2>&1 || status=$?
+    [ "$status" -le 1 ] && [ -d "$folder/$1" ] || e2e_fail "localedef could not make $1 (status $status)"
+    echo "$folder"
 }
 
 # e2e_find_window NAME: waits for the window of that copy, found by its caption and process id.
@@ -224,6 +239,18 @@ e2e_find_window() {
         head -n 1) || true
     [ -n "$win" ] || e2e_fail "no window of $name appeared within ${E2E_TIMEOUT}s"
     GAME_WIN[$name]=$win
+}
+
+# e2e_wait_menu NAME: finds the window of a copy just started and waits until it shows the menu.
+e2e_wait_menu() {
+    e2e_find_window "$1"
+    e2e_wait_pixel "$1" "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+}
+
+# e2e_start_at_menu NAME: starts a copy (e2e_start_game) and waits for its menu.
+e2e_start_at_menu() {
+    e2e_start_game "$1"
+    e2e_wait_menu "$1"
 }
 
 # e2e_place_window NAME X Y: moves the window so that copies side by side do not overlap.
@@ -415,6 +442,27 @@ e2e_move() {
     e2e_wait_log "$other" "落子($x,$y) 颜色:$colour"
     e2e_wait_stone "$mover" "$x" "$y" "$rgb"
     e2e_wait_stone "$other" "$x" "$y" "$rgb"
+}
+
+# e2e_nearest_empty_point TAKEN: prints "x y", the point nearest the centre (by the larger of the
+# two distances, then row, then column) that is not a key "x,y" of the associative array named
+# TAKEN; fails when every point is taken.
+e2e_nearest_empty_point() {
+    local -n _e2e_taken=$1
+    local ring x y dx dy
+    for ring in 0 1 2 3 4 5 6 7; do
+        for ((y = 7 - ring; y <= 7 + ring; y++)); do
+            for ((x = 7 - ring; x <= 7 + ring; x++)); do
+                dx=$((x > 7 ? x - 7 : 7 - x))
+                dy=$((y > 7 ? y - 7 : 7 - y))
+                if [ "$((dx > dy ? dx : dy))" -eq "$ring" ] && [ -z "${_e2e_taken["$x,$y"]:-}" ]; then
+                    echo "$x $y"
+                    return
+                fi
+            done
+        done
+    done
+    e2e_fail "no empty point left"
 }
 
 # Named places on the screens.

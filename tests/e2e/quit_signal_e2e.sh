@@ -26,9 +26,7 @@ expect_signal_ends() {
 }
 
 # The board against the computer, with a message box open: the box does not hold the signal.
-e2e_start_game box
-e2e_find_window box
-e2e_wait_pixel box "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+e2e_start_at_menu box
 e2e_click box "${MENU_AI[@]}"
 e2e_wait_log box "进入人机对战模式"
 e2e_click box "${BTN_UNDO[@]}"
@@ -37,9 +35,7 @@ expect_signal_ends box
 e2e_log "ok board with a box open"
 
 # An open room: the signal ends it as it ends the board.
-e2e_start_game room
-e2e_find_window room
-e2e_wait_pixel room "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+e2e_start_at_menu room
 e2e_click room "${MENU_HOST[@]}"
 e2e_wait_until "the room to open or fail" eval 'e2e_log_has room "服务端启动"'
 if e2e_log_has room "服务端启动失败"; then

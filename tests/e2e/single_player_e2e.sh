@@ -10,9 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 e2e_start_xvfb 1024x800x24
-e2e_start_game ai
-e2e_find_window ai
-e2e_wait_pixel ai "${MENU_PROBE[@]}" "$BUTTON_FILL_RGB" "the menu"
+e2e_start_at_menu ai
 e2e_shot ai ai_menu
 
 e2e_click ai "${MENU_AI[@]}"

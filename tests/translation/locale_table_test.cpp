@@ -1,0 +1,497 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright 2026 Zelmora maintainers
+// The player's language: which one the locale chooses for the screens and for the real program's
+// --help, English texts that fit where the Chinese ones stand, and a log that stays Chinese.
+// The locales come from the test_locales fixture (LOCPATH), since a fresh machine has none.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/translate.h"
+#include "tests/fake_opponent.h"
+#include "tests/screen_test_support.h"
+
+extern char** environ;
+
+namespace {
+
+using EnvVars = std::vector<std::pair<std::string, std::string>>;
+
+const char* const LOCALE_VARIABLES[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG"};
+
+struct LocaleCase {
+    const char* name;
+    EnvVars env;
+    bool english;
+};
+
+const std::vector<LocaleCase> LOCALE_CASES = {
+    {"zh_CN", {{"LANG", "zh_CN.UTF-8"}}, false},
+    {"C", {{"LANG", "C"}}, false},
+    {"POSIX", {{"LC_ALL", "POSIX"}}, false},
+    {"nothing set", {}, false},
+    {"en_US", {{"LANG", "en_US.UTF-8"}}, true},
+    {"en_GB through LC_ALL", {{"LC_ALL", "en_GB.UTF-8"}}, true},
+    {"de_DE: no German catalogue", {{"LANG", "de_DE.UTF-8"}}, false},
+    {"LANGUAGE=en:zh over a Chinese LANG", {{"LANGUAGE", "en:zh"}, {"LANG", "zh_CN.UTF-8"}}, true},
+    {"LANGUAGE=en is ignored while LC_MESSAGES is C",
+     {{"LANGUAGE", "en"}, {"LC_MESSAGES", "C"}, {"LANG", "en_US.UTF-8"}},
+     false},
+    {"LC_MESSAGES=en_US over a Chinese LANG", {{"LC_MESSAGES", "en_US.UTF-8"}, {"LANG", "zh_CN.UTF-8"}}, true},
+    {"LC_ALL=zh_CN over an English LANG", {{"LC_ALL", "zh_CN.UTF-8"}, {"LANG", "en_US.UTF-8"}}, false},
+    {"LANGUAGE=de:en: the first language with a catalogue", {{"LANGUAGE", "de:en"}, {"LANG", "de_DE.UTF-8"}}, true},
+};
+
+// Any ideograph, CJK punctuation or full-width form.
+bool has_chinese(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        if (length == 3 && i + 2 < text.size()) {
+            const unsigned point = (byte & 0x0Fu) << 12 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6 |
+                                   (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+            if ((point >= 0x3000 && point <= 0x9FFF) || (point >= 0xFF00 && point <= 0xFFEF)) {
+                return true;
+            }
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return false;
+}
+
+// The locale variables of the case alone; the rest of the environment (LOCPATH among it) stays.
+void set_locale_variables(const EnvVars& env) {
+    for (const char* variable : LOCALE_VARIABLES) {
+        unsetenv(variable);
+    }
+    for (const auto& [name, value] : env) {
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+}
+
+void use_locale(const EnvVars& env) {
+    set_locale_variables(env);
+    set_up_translation(GOBANG_LOCALE_DIR);
+}
+
+// A locale the fixture should have made; without it a case would pass for the wrong reason.
+void expect_locales_made(const EnvVars& env) {
+    for (const auto& [name, value] : env) {
+        if (name == "LANGUAGE") {
+            continue;
+        }
+        const locale_t made = newlocale(LC_MESSAGES_MASK, value.c_str(), static_cast<locale_t>(nullptr));
+        ASSERT_NE(made, static_cast<locale_t>(nullptr))
+            << "locale " << value << " is missing under LOCPATH=" << (getenv("LOCPATH") ? getenv("LOCPATH") : "")
+            << "; the test_locales fixture makes it";
+        freelocale(made);
+    }
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the real program in the working folder with the environment of this process but the
+// case's locale variables and `extra`.
+ProgramRun run_program(const std::vector<std::string>& args, const EnvVars& locale, const EnvVars& extra = {}) {
+    std::vector<std::string> env_text;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string item = *entry;
+        const std::string name = item.substr(0, item.find('='));
+        bool dropped = name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "SDL_VIDEODRIVER";
+        for (const char* variable : LOCALE_VARIABLES) {
+            dropped = dropped || name == variable;
+        }
+        if (!dropped) {
+            env_text.push_back(item);
+        }
+    }
+    for (const auto& [name, value] : locale) {
+        env_text.push_back(name + "=" + value);
+    }
+    for (const auto& [name, value] : extra) {
+        env_text.push_back(name + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& item : env_text) {
+        envp.push_back(item.data());
+    }
+    envp.push_back(nullptr);
+    std::vector<std::string> arg_text{GOBANG_PATH};
+    arg_text.insert(arg_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& item : arg_text) {
+        argv.push_back(item.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "program-stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, "program-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    ProgramRun run;
+    const int spawned = posix_spawn(&pid, GOBANG_PATH, &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << GOBANG_PATH << ": " << spawned;
+        return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = read_file("program-stdout.txt");
+    run.err = read_file("program-stderr.txt");
+    return run;
+}
+
+std::vector<std::string> drawn_texts(GobangGame& game) {
+    std::vector<std::string> texts;
+    for (const DrawCall& call : game.screen->recorded_calls()) {
+        if (const auto* text = std::get_if<draw::Text>(&call)) {
+            texts.push_back(text->text);
+        }
+    }
+    return texts;
+}
+
+// Every text of the frame lies inside the innermost box drawn before it under its centre (a
+// button, an input box, a message box), or inside the window when none is there.
+void expect_texts_fit(GobangGame& game, const std::string& where) {
+    const std::vector<DrawCall> calls = game.screen->recorded_calls();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const auto* text = std::get_if<draw::Text>(&calls[i]);
+        if (text == nullptr) {
+            continue;
+        }
+        const SDL_Point size = game.screen->text_size(text->font, text->text);
+        const int cx = text->x + size.x / 2;
+        const int cy = text->y + size.y / 2;
+        Rect place{0, 0, WIDTH, HEIGHT};
+        for (std::size_t j = i; j-- > 0;) {
+            Rect box;
+            if (const auto* fill = std::get_if<draw::FillRounded>(&calls[j])) {
+                box = fill->rect;
+            } else if (const auto* outline = std::get_if<draw::Outline>(&calls[j])) {
+                box = outline->rect;
+            } else {
+                continue;
+            }
+            if (box.contains(cx, cy)) {
+                place = box;
+                break;
+            }
+        }
+        EXPECT_TRUE(text->x >= place.x && text->y >= place.y && text->x + size.x <= place.x + place.w &&
+                    text->y + size.y <= place.y + place.h)
+            << where << ": '" << text->text << "' at (" << text->x << ", " << text->y << ") size " << size.x << "x"
+            << size.y << " leaves its place (" << place.x << ", " << place.y << ", " << place.w << ", " << place.h
+            << ")";
+    }
+}
+
+class LocaleTable : public InTempDir {
+protected:
+    void TearDown() override {
+        set_locale_variables({});
+        set_up_translation(GOBANG_LOCALE_DIR);
+        InTempDir::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(LocaleTable, ScreensAndHelpSpeakTheLanguageTheLocaleAsksFor) {
+    for (const LocaleCase& c : LOCALE_CASES) {
+        SCOPED_TRACE(c.name);
+        expect_locales_made(c.env);
+
+        const ProgramRun help = run_program({"--help"}, c.env);
+        EXPECT_EQ(help.status, 0) << help.err;
+        if (c.english) {
+            EXPECT_FALSE(has_chinese(help.out)) << help.out;
+            EXPECT_NE(help.out.find("Usage: zelmora"), std::string::npos) << help.out;
+        } else {
+            EXPECT_NE(help.out.find("用法: zelmora [选项]"), std::string::npos) << help.out;
+        }
+
+        use_locale(c.env);
+        auto game = std::make_unique<GobangGame>();
+        std::vector<std::string> menu;
+        std::vector<std::string> board;
+        run_script(*game,
+                   {[&](GobangGame& g, ScreenId id) {
+                        ASSERT_EQ(id, ScreenId::menu);
+                        menu = drawn_texts(g);
+                        push_click(360, 250);
+                    },
+                    [&](GobangGame& g, ScreenId id) {
+                        ASSERT_EQ(id, ScreenId::board);
+                        board = drawn_texts(g);
+                    }},
+                   [&] { game->run_game(); });
+        game->net->close();
+        game.reset();
+
+        for (const auto& [screen, texts] : {std::pair{"menu", menu}, std::pair{"board", board}}) {
+            ASSERT_FALSE(texts.empty()) << screen;
+            for (const std::string& text : texts) {
+                if (c.english) {
+                    EXPECT_FALSE(has_chinese(text)) << screen << ": '" << text << "'";
+                }
+            }
+        }
+        if (!c.english) {
+            const std::set<std::string> shown(menu.begin(), menu.end());
+            for (const char* label : {"1.人机对战", "2.创建房间(服务端)", "3.加入房间(客户端)", "退出游戏", "入门", "执黑"}) {
+                EXPECT_TRUE(shown.count(label)) << "menu lacks " << label;
+            }
+            const std::set<std::string> on_board(board.begin(), board.end());
+            for (const char* label : {"人机对战 | 使用下方按钮操作", "重新开局", "返回菜单", "悔棋"}) {
+                EXPECT_TRUE(on_board.count(label)) << "board lacks " << label;
+            }
+        }
+    }
+}
+
+TEST_F(LocaleTable, AStartUpFailureIsShownInTheLocalesLanguageAndLoggedInChinese) {
+    for (const LocaleCase& c : LOCALE_CASES) {
+        SCOPED_TRACE(c.name);
+        std::remove("game_log.txt");
+        const ProgramRun run = run_program({}, c.env, {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("zelmora: ", 0), 0u) << run.err;
+        EXPECT_EQ(has_chinese(run.err), !c.english) << run.err;
+        if (c.english) {
+            EXPECT_NE(run.err.find("cannot start the window system: "), std::string::npos) << run.err;
+        }
+        const std::vector<std::string> log = log_messages();
+        ASSERT_EQ(log.size(), 2u) << run.out;
+        EXPECT_EQ(log[0], "===== 程序启动 =====");
+        EXPECT_EQ(log[1].rfind("程序启动失败:无法初始化窗口系统: ", 0), 0u) << log[1];
+    }
+}
+
+namespace {
+
+// A listener on the room's port, so that opening a room fails as when another program holds it.
+class PortHolder {
+public:
+    PortHolder() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const int yes = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(PORT);
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        held_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd_, 1) == 0;
+    }
+    ~PortHolder() { ::close(fd_); }
+    PortHolder(const PortHolder&) = delete;
+    PortHolder& operator=(const PortHolder&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+class EnglishScreens : public InTempDir {
+protected:
+    void SetUp() override {
+        InTempDir::SetUp();
+        expect_locales_made({{"LANG", "en_US.UTF-8"}});
+        use_locale({{"LANG", "en_US.UTF-8"}});
+        game = std::make_unique<GobangGame>();
+    }
+    void TearDown() override {
+        if (game) {
+            game->net->close();
+        }
+        game.reset();
+        set_locale_variables({});
+        set_up_translation(GOBANG_LOCALE_DIR);
+        InTempDir::TearDown();
+    }
+
+    std::unique_ptr<GobangGame> game;
+};
+
+}  // namespace
+
+// Every screen and box, walked as a player would: each frame's texts are English and stay inside
+// their buttons, boxes and the window; the log of it all is the Chinese one.
+TEST_F(EnglishScreens, EveryScreenAndBoxFitsAndTheLogStaysChinese) {
+    auto fake = std::make_shared<FakeOpponent>("高级");
+    std::optional<PortHolder> holder;
+    std::set<std::string> seen;
+    int phase = 0;
+    auto shows = [&](GobangGame& g, const char* chinese) {
+        const std::vector<std::string> texts = drawn_texts(g);
+        return std::find(texts.begin(), texts.end(), std::string(tr(chinese))) != texts.end();
+    };
+    const FrameStep step = [&](GobangGame& g, ScreenId id) {
+        if (HasFatalFailure()) {
+            throw ScriptEnded{};
+        }
+        const std::string where = "phase " + std::to_string(phase);
+        if (id == ScreenId::join_dialog && g.popup) {
+            // The dialog draws its box after the input, past this hook: drawn here to be seen.
+            g.popup->draw();
+        }
+        expect_texts_fit(g, where);
+        for (const std::string& text : drawn_texts(g)) {
+            EXPECT_FALSE(has_chinese(text)) << where << ": '" << text << "'";
+            seen.insert(text);
+        }
+        switch (phase) {
+            case 0:  // the menu; opening a room fails on a taken port
+                ASSERT_EQ(id, ScreenId::menu);
+                holder.emplace();
+                ASSERT_TRUE(holder->held()) << "port " << PORT << " is taken here already";
+                push_click(360, 330);
+                break;
+            case 1:
+                ASSERT_TRUE(g.popup);
+                holder.reset();
+                push_popup_ok();
+                break;
+            case 2:
+                ASSERT_FALSE(g.popup);
+                push_click(360, 330);
+                break;
+            case 3:
+                ASSERT_EQ(id, ScreenId::wait_room);
+                push_back_to_menu();
+                break;
+            case 4:
+                ASSERT_EQ(id, ScreenId::menu);
+                push_click(360, 410);
+                break;
+            case 5:  // the join dialog, until it says that rooms cannot be listed here
+                ASSERT_EQ(id, ScreenId::join_dialog);
+                if (!shows(g, "无法搜索局域网房间，请手动输入IP")) {
+                    return;
+                }
+                push_connect();
+                break;
+            case 6:
+                ASSERT_TRUE(g.popup);
+                push_popup_ok();
+                break;
+            case 7:
+                push_key(SDLK_ESCAPE);
+                break;
+            case 8:  // a searching level, so the board names it and says when it thinks
+                ASSERT_EQ(id, ScreenId::menu);
+                g.opponent_factory = [fake](Level) { return fake; };
+                g.choose_level(Level::advanced);
+                push_click(360, 250);
+                break;
+            case 9:
+                ASSERT_EQ(id, ScreenId::board);
+                push_click(565, 745);  // undo on an empty board
+                break;
+            case 10:
+                ASSERT_TRUE(g.popup);
+                push_popup_ok();
+                break;
+            case 11:
+                push_click(MARGIN + 7 * GRID, MARGIN + 7 * GRID);
+                break;
+            case 12:
+                if (!g.computer_thinking()) {
+                    return;
+                }
+                break;
+            case 13:
+                EXPECT_TRUE(seen.count(format_text(tr("难度:%s"), tr("高级")) + " " + tr("思考中…")));
+                fake->release(OpponentMove{.x = 8, .y = 8});
+                break;
+            case 14:
+                if (g.step_count < 2) {
+                    return;
+                }
+                push_click(325, 745);  // save
+                break;
+            case 15:
+                ASSERT_TRUE(g.popup);
+                push_popup_ok();
+                break;
+            case 16:
+                push_click(445, 745);  // load
+                break;
+            case 17:
+                ASSERT_TRUE(g.popup);
+                push_popup_ok();
+                break;
+            case 18:
+                for (int y = 0; y < 5; ++y) {
+                    g.place_piece(0, y, BLACK_STONE);
+                }
+                break;
+            case 19:
+                EXPECT_TRUE(shows(g, "黑方胜利!"));
+                push_click(85, 745);  // a new game
+                break;
+            case 20:
+                g.state.end_in_draw();
+                break;
+            case 21:  // the same board in a network game
+                EXPECT_TRUE(shows(g, "平局"));
+                g.mode = MODE_NET_CLIENT;
+                g.msg_queue->put(NetItem::connected());
+                break;
+            case 22:
+                ASSERT_TRUE(g.popup);
+                push_popup_ok();
+                break;
+            case 23:
+                g.msg_queue->put(NetItem::disconnect());
+                break;
+            case 24:
+                ASSERT_TRUE(g.popup);
+                push_popup_ok();
+                break;
+            default:
+                throw ScriptEnded{};
+        }
+        ++phase;
+    };
+    run_script(*game, repeat_step(2000, step), [&] {
+        while (true) {
+            game->run_game();
+        }
+    });
+    EXPECT_EQ(phase, 25) << "the walk stopped early";
+
+    for (const char* chinese :
+         {"1.人机对战", "创建房间失败", "等待对手连接", "加入局域网房间", "输入错误", "IP不能为空", "提示", "暂无棋子可悔！",
+          "棋局保存成功！", "读取存档完成！", "黑方胜利!", "平局", "连接成功", "断线", "对手断开连接", "确定"}) {
+        EXPECT_TRUE(seen.count(tr(chinese))) << "never shown: " << tr(chinese);
+    }
+    EXPECT_TRUE(seen.count(format_text(tr("端口%d已被其他程序占用"), PORT)));
+    EXPECT_TRUE(seen.count(format_text(tr("我:%s 对手:%s"), tr("玩家"), tr("对手"))));
+
+    const std::vector<std::string> log = log_messages();
+    for (const char* line : {"进入人机对战模式", "落子(7,7) 颜色:黑 总步数:1", "棋局保存成功 save.dat", "读取存档成功",
+                             "黑方获胜，对局结束", "对手成功加入对局"}) {
+        EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << "the log lacks " << line;
+    }
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& m) { return m.rfind("AI(高级)落子 (8,8)", 0) == 0; }));
+}
