@@ -201,13 +201,15 @@ grep -vE "^N:|running with root privileges" "$work/lintian.out" | sed 's/^/  lin
 # The program's translations, which the game's gettext side installs: one compiled catalogue for
 # each language of po/LINGUAS, readable, and nothing else under share/locale.
 catalogues_ok() {
-    local language mo expected=""
+    local language mo text expected=""
     for language in $languages; do
         expected+="-rw-r--r-- ./usr/share/locale/$language/LC_MESSAGES/zelmora.mo"$'\n'
         mo="$root/usr/share/locale/$language/LC_MESSAGES/zelmora.mo"
         [ -f "$mo" ] || { echo "no $mo"; continue; }
-        [ "$(msgunfmt "$mo" | grep -c '^msgid ')" -gt 1 ] || { echo "$mo holds no translation"; return 1; }
-        msgunfmt "$mo" | grep -qx "\"Language: $language\\\\n\"" || { echo "$mo is not for $language"; return 1; }
+        # Read whole first: grep -q stops early, and under pipefail msgunfmt's broken pipe fails it.
+        text=$(msgunfmt "$mo") || { echo "msgunfmt cannot read $mo"; return 1; }
+        [ "$(grep -c '^msgid ' <<<"$text")" -gt 1 ] || { echo "$mo holds no translation"; return 1; }
+        grep -qx "\"Language: $language\\\\n\"" <<<"$text" || { echo "$mo is not for $language"; return 1; }
     done
     diff -u <(printf '%s' "$expected" | sort) \
         <(awk '$1 !~ /^d/ && $6 ~ /^\.\/usr\/share\/locale\// { print $1, $6 }' "$work/contents" | sort)
