@@ -253,6 +253,33 @@ e2e_start_at_menu() {
     e2e_wait_menu "$1"
 }
 
+# e2e_open_room NAME: opens a room from the menu and waits for the waiting room; exits 77 (skip)
+# when port 8888 was taken by something else meanwhile.
+e2e_open_room() {
+    e2e_click "$1" "${MENU_HOST[@]}"
+    e2e_wait_until "the room to open or fail" eval "e2e_log_has $1 服务端启动 || e2e_log_has $1 服务端启动失败"
+    if e2e_log_has "$1" "服务端启动失败"; then
+        if e2e_port_taken; then
+            echo "SKIP: TCP port 8888 was taken while the room opened"
+            exit 77
+        fi
+        e2e_fail "the room did not open: $(grep -F "服务端启动失败" "${GAME_DIR[$1]}/game_log.txt")"
+    fi
+    # The nickname box's grey outline stands where the menu shows its picture.
+    e2e_wait_pixel "$1" 200 378 "$GRAY_RGB" "the waiting room"
+}
+
+# e2e_fill_join_dialog NAME ADDRESS NICKNAME: opens the join dialog from the menu and types the
+# address and the nickname, leaving the port box empty (8888); connecting is the caller's click.
+e2e_fill_join_dialog() {
+    e2e_click "$1" "${MENU_JOIN[@]}"
+    e2e_wait_pixel "$1" 200 258 "$GRAY_RGB" "the join dialog"
+    e2e_click "$1" "${JOIN_IP[@]}"
+    e2e_type "$1" "$2"
+    e2e_click "$1" "${JOIN_NAME[@]}"
+    e2e_type "$1" "$3"
+}
+
 # e2e_place_window NAME X Y: moves the window so that copies side by side do not overlap.
 e2e_place_window() {
     xdotool windowmove --sync "${GAME_WIN[$1]}" "$2" "$3" >/dev/null

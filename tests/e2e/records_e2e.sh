@@ -28,22 +28,8 @@ e2e_start_two_copies
 e2e_wait_pixel A 230 708 "$BUTTON_FILL_RGB" "the menu's 棋谱回放 row"
 e2e_shot A menu
 
-e2e_click A "${MENU_HOST[@]}"
-e2e_wait_until "the room to open or fail" eval 'e2e_log_has A "服务端启动" || e2e_log_has A "服务端启动失败"'
-if e2e_log_has A "服务端启动失败"; then
-    if e2e_port_taken; then
-        echo "SKIP: TCP port 8888 was taken while the room opened"
-        exit 77
-    fi
-    e2e_fail "the room did not open: $(grep -F "服务端启动失败" "${GAME_DIR[A]}/game_log.txt")"
-fi
-e2e_wait_pixel A 200 378 "$GRAY_RGB" "the waiting room"
-e2e_click B "${MENU_JOIN[@]}"
-e2e_wait_pixel B 200 258 "$GRAY_RGB" "the join dialog"
-e2e_click B "${JOIN_IP[@]}"
-e2e_type B "127.0.0.1"
-e2e_click B "${JOIN_NAME[@]}"
-e2e_type B "bob"
+e2e_open_room A
+e2e_fill_join_dialog B "127.0.0.1" "bob"
 e2e_click B "${JOIN_CONNECT[@]}"
 e2e_wait_log A "对方昵称更新:bob"
 e2e_wait_pixel A "${POPUP_PROBE[@]}" "$LIGHT_GRAY_RGB" "the message box 连接成功"
