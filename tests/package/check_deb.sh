@@ -17,17 +17,6 @@ trap 'rm -rf "$work"' EXIT
 
 # shellcheck source-path=SCRIPTDIR source=../checks.sh
 source "$(dirname "$0")/../checks.sh"
-# check NAME COMMAND...: one named check; its output is shown when it fails.
-check() {
-    local name=$1
-    shift
-    if "$@" >"$work/check.out" 2>&1; then
-        ok "$name"
-    else
-        fail "$name"
-        cat "$work/check.out"
-    fi
-}
 
 version=$(sed -nE 's/^project\(gobang VERSION ([0-9.]+) .*/\1/p' "$source_dir/CMakeLists.txt")
 app_id=$(sed -nE 's/^set\(ZELMORA_APP_ID ([^ )]+)\)/\1/p' "$source_dir/cmake/Install.cmake")

@@ -16,16 +16,6 @@ trap 'rm -rf "$work"' EXIT
 
 # shellcheck source-path=SCRIPTDIR source=../checks.sh
 source "$(dirname "$0")/../checks.sh"
-check() {
-    local name=$1
-    shift
-    if "$@" >"$work/check.out" 2>&1; then
-        ok "$name"
-    else
-        fail "$name"
-        cat "$work/check.out"
-    fi
-}
 
 languages=$(grep -v '^#' "$source_dir/po/LINGUAS" | tr -s ' \t' '\n' | sed '/^$/d')
 (cd "$source_dir" && xgettext --from-code=UTF-8 -o "$work/data.pot" data/zelmora.desktop.in data/zelmora.metainfo.xml.in)
