@@ -43,6 +43,8 @@
 // openings are moved to the middle of a larger board. --ab hands the rule and the size to the
 // other build, and an older build that knows neither is refused rather than left to play
 // free-style on 15x15. The levels and 入门 play the game's 15x15 board only.
+// `--set LEVEL:KEY=VALUE,...` plays a level with other limits or another style (see
+// take_level_settings), to look for its settings before they go into engine/levels.h.
 //
 // How the openings were made: `--candidates 200 300000` draws 3- to 5-stone openings, black
 // first, around the centre and six off-centre points: black's stones within two cells of the
@@ -56,6 +58,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -82,6 +85,9 @@ constexpr int OPENING_MARGIN = 200;
 
 // What every game of this run is played under (--rule, --size).
 LadderGame the_game;
+
+// The levels as this run plays them: LEVELS, with what --set changes.
+std::array<LevelEntry, LEVEL_COUNT> levels = LEVELS;
 
 const std::vector<Opening> OPENINGS{
     {{8, 5}, {7, 4}, {8, 3}, {7, 2}, {10, 7}},   {{6, 9}, {5, 9}, {4, 8}, {5, 7}, {8, 11}},
@@ -543,11 +549,74 @@ bool take_game_options(std::vector<char*>& args) {
     return true;
 }
 
+// Takes each "--set LEVEL:KEY=VALUE,..." out of the arguments: the level (1 初级 .. 4 大师) plays
+// with that limit or style instead (keys depth, nodes, threads, threat of its SearchLimits;
+// margin, alternatives, casual, pool of its LevelStyle). False on a bad one.
+bool take_level_settings(std::vector<char*>& args) {
+    for (std::size_t i = 1; i < args.size();) {
+        if (std::strcmp(args[i], "--set") != 0) {
+            ++i;
+            continue;
+        }
+        const std::string text = i + 1 < args.size() ? args[i + 1] : "";
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(std::min(i + 2, args.size())));
+        const int level = text.size() > 2 && text[1] == ':' ? text[0] - '0' : -1;
+        if (level < 1 || level >= LEVEL_COUNT) {
+            std::fprintf(stderr, "engine_ladder: --set is LEVEL:KEY=VALUE,... with a level of 1 to %d, not '%s'\n",
+                         LEVEL_COUNT - 1, text.c_str());
+            return false;
+        }
+        SearchLimits& limits = *levels[level].limits;
+        LevelStyle& style = levels[level].style;
+        for (std::size_t at = 2; at < text.size();) {
+            const std::size_t end = std::min(text.find(',', at), text.size());
+            const std::string item = text.substr(at, end - at);
+            at = end + 1;
+            char key[32] = "";
+            long long value = 0;
+            char rest = 0;
+            if (std::sscanf(item.c_str(), "%31[a-z]=%lld%c", key, &value, &rest) != 2 || value < 0) {
+                std::fprintf(stderr, "engine_ladder: --set: '%s' is not KEY=NUMBER\n", item.c_str());
+                return false;
+            }
+            const std::string name = key;
+            const int number = static_cast<int>(std::min<long long>(value, 1'000'000'000));
+            if (name == "depth") {
+                limits.max_depth = number;
+            } else if (name == "nodes") {
+                limits.max_nodes = static_cast<std::uint64_t>(value);
+            } else if (name == "threads") {
+                limits.threads = std::max(1, number);
+            } else if (name == "threat") {
+                limits.threat_depth = number;
+            } else if (name == "margin") {
+                style.margin = number;
+            } else if (name == "alternatives") {
+                style.alternatives = number;
+            } else if (name == "casual") {
+                style.casual_per_mille = std::min(number, 1000);
+            } else if (name == "pool") {
+                style.casual_pool = number;
+            } else {
+                std::fprintf(stderr, "engine_ladder: --set: no key '%s'\n", key);
+                return false;
+            }
+        }
+        const LevelEntry& e = levels[level];
+        std::printf("level %s: depth %d, nodes %llu, threads %d, threat %d; margin %d, alternatives %d, casual %d, pool %d\n",
+                    std::string(e.name).c_str(), e.limits->max_depth,
+                    static_cast<unsigned long long>(e.limits->max_nodes), e.limits->threads, e.limits->threat_depth,
+                    e.style.margin, e.style.alternatives, e.style.casual_per_mille, e.style.casual_pool);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc_given, char** argv_given) {
     std::vector<char*> args(argv_given, argv_given + argc_given);
-    if (!take_game_options(args)) {
+    if (!take_game_options(args) || !take_level_settings(args)) {
         return 2;
     }
     const int argc = static_cast<int>(args.size());
@@ -618,16 +687,16 @@ int main(int argc_given, char** argv_given) {
         Player lower;
         lower.beginner = low < 0;
         lower.level = static_cast<Level>(std::max(low, 0));
-        lower.name = lower.beginner ? "beginner" : std::string(level_entry(lower.level).name);
-        if (!lower.beginner && level_entry(lower.level).limits) {
-            lower.opponent = std::make_unique<SearchOpponent>(lower.level);
+        lower.name = lower.beginner ? "beginner" : std::string(levels[std::max(low, 0)].name);
+        if (!lower.beginner && levels[low].limits) {
+            lower.opponent = std::make_unique<SearchOpponent>(levels[low]);
             lower.opponent->drop_clock();
         }
         Player upper;
         upper.level = static_cast<Level>(high);
-        upper.name = std::string(level_entry(upper.level).name);
-        if (level_entry(upper.level).limits) {
-            upper.opponent = std::make_unique<SearchOpponent>(upper.level);
+        upper.name = std::string(levels[high].name);
+        if (levels[high].limits) {
+            upper.opponent = std::make_unique<SearchOpponent>(levels[high]);
             upper.opponent->drop_clock();
         }
         match(upper, lower, games, first, last, OPENINGS);

@@ -116,7 +116,10 @@ std::uint64_t draw_game_seed() {
 }
 
 SearchOpponent::SearchOpponent(Level level, std::optional<std::uint64_t> seed)
-    : entry_(level_entry(level)), limits_(*entry_.limits), seed_(seed ? *seed : draw_game_seed()) {}
+    : SearchOpponent(level_entry(level), seed) {}
+
+SearchOpponent::SearchOpponent(const LevelEntry& entry, std::optional<std::uint64_t> seed)
+    : entry_(entry), limits_(*entry_.limits), seed_(seed ? *seed : draw_game_seed()) {}
 
 std::string_view SearchOpponent::name() const {
     return entry_.name;

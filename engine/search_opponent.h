@@ -18,6 +18,9 @@ class SearchOpponent final : public Opponent {
 public:
     // Without a seed, one is drawn at random, as at every new game.
     explicit SearchOpponent(Level level, std::optional<std::uint64_t> seed = std::nullopt);
+    // A level with other limits or another style than LEVELS gives it, for the benchmarks that
+    // look for a level's settings. `entry` has limits and outlives the opponent.
+    explicit SearchOpponent(const LevelEntry& entry, std::optional<std::uint64_t> seed = std::nullopt);
 
     std::string_view name() const override;
     bool answers_at_once() const override { return false; }
