@@ -23,16 +23,19 @@
 //                                       older engine kept in a folder of its own), both at
 //                                       NODES nodes a move (or "250ms": that many milliseconds
 //                                       a move, one thread, for changes that spend the clock
-//                                       rather than nodes), from the listed openings and then
-//                                       the short openings of the study games; FIRST-LAST
+//                                       rather than nodes; "250ms:2" this build on 2 threads
+//                                       as pbrain-zelmora's thread_num, "250ms:1:2" the other
+//                                       on 2, where its --serve reads them), from the listed
+//                                       openings and then the short openings of the study
+//                                       games; FIRST-LAST
 //                                       plays a slice of the games (an empty one, 2-1, only
 //                                       checks that the other build takes the game); FILE
 //                                       (after the slice): the openings instead, one a line,
 //                                       "x,y x,y ..." from 0, black first (positions of lost
 //                                       games, say)
-//   engine_ladder --serve               the other side of --ab: reads "NODES SIDE BOARD [MS]"
-//                                       lines (BOARD the cells row by row, a digit each) and
-//                                       answers "X Y"; a first line "game RULE SIZE" sets what
+//   engine_ladder --serve               the other side of --ab: reads "NODES SIDE BOARD [MS
+//                                       [THREADS]]" lines (BOARD the cells row by row, a digit
+//                                       each) and answers "X Y"; a first line "game RULE SIZE" sets what
 //                                       is played (answered "ok RULE SIZE", or "refused WHY"), and
 //                                       without it the game is free-style on 15x15
 //
@@ -164,6 +167,7 @@ struct Player {
     std::unique_ptr<SearchOpponent> opponent;  // a search level as the game plays it
     std::uint64_t nodes = 0;  // > 0: plays at these nodes instead of the level's limits
     int time_ms = 0;          // > 0: plays at this time a move instead
+    int threads = 1;          // with time_ms: the search threads, as pbrain-zelmora's thread_num
     FILE* to_other = nullptr;  // set: the move comes from another build's --serve
     FILE* from_other = nullptr;
     SearchEngine engine{std::size_t{32} << 20};
@@ -186,8 +190,8 @@ std::string board_digits(const SizedBoard& board) {
 std::pair<int, int> choose(Player& player, const SizedBoard& board, int side) {
     const Rule rule = the_game.rule;
     if (player.to_other != nullptr) {
-        std::fprintf(player.to_other, "%llu %d %s %d\n", static_cast<unsigned long long>(player.nodes),
-                     side, board_digits(board).c_str(), player.time_ms);
+        std::fprintf(player.to_other, "%llu %d %s %d %d\n", static_cast<unsigned long long>(player.nodes),
+                     side, board_digits(board).c_str(), player.time_ms, player.threads);
         std::fflush(player.to_other);
         int x = -1;
         int y = -1;
@@ -210,7 +214,8 @@ std::pair<int, int> choose(Player& player, const SizedBoard& board, int side) {
         ++player.moves;
         return m ? std::pair{m->x, m->y} : std::pair{-1, -1};
     }
-    const SearchLimits limits{.max_depth = 0, .max_nodes = player.nodes, .time_ms = player.time_ms, .threads = 1};
+    const SearchLimits limits{.max_depth = 0, .max_nodes = player.nodes, .time_ms = player.time_ms,
+                              .threads = player.threads};
     if (player.nodes == 0 && player.time_ms == 0) {
         const GobangAI ai;
         return ai.choose(game_board(board), side, 3 - side, rule).point;
@@ -404,9 +409,11 @@ int serve() {
         unsigned long long nodes = 0;
         int side = 0;
         int time_ms = 0;
+        int threads = 1;
         int digits_at = 0;
         int digits_end = 0;
-        if (std::sscanf(text.c_str(), "%llu %d %n%*[0-9]%n %d", &nodes, &side, &digits_at, &digits_end, &time_ms) < 2 ||
+        if (std::sscanf(text.c_str(), "%llu %d %n%*[0-9]%n %d %d", &nodes, &side, &digits_at, &digits_end, &time_ms,
+                        &threads) < 2 ||
             digits_end - digits_at != the_game.size * the_game.size) {
             std::fprintf(stderr, "engine_ladder --serve: not a position of %s: '%s'\n", the_game.text().c_str(),
                          text.c_str());
@@ -424,7 +431,8 @@ int serve() {
             engine.clear();
         }
         last = board;
-        const SearchLimits limits{.max_depth = 0, .max_nodes = nodes, .time_ms = time_ms, .threads = 1};
+        const SearchLimits limits{.max_depth = 0, .max_nodes = nodes, .time_ms = time_ms,
+                                  .threads = std::clamp(threads, 1, MAX_SEARCH_THREADS)};
         const SearchResult r = engine.search(board, side, limits, stop, the_game.rule);
         std::printf("%d %d\n", r.move ? r.move->x : -1, r.move ? r.move->y : -1);
         std::fflush(stdout);
@@ -455,8 +463,8 @@ std::vector<Opening> read_openings(const char* path) {
     return out;
 }
 
-int against_other_build(const char* other, std::uint64_t nodes, int time_ms, int games, int first, int last,
-                        const std::vector<Opening>& openings) {
+int against_other_build(const char* other, std::uint64_t nodes, int time_ms, std::pair<int, int> threads, int games,
+                        int first, int last, const std::vector<Opening>& openings) {
     int to_child[2];
     int from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) {
@@ -478,10 +486,12 @@ int against_other_build(const char* other, std::uint64_t nodes, int time_ms, int
     Player mine;
     mine.nodes = nodes;
     mine.time_ms = time_ms;
+    mine.threads = threads.first;
     mine.name = "this build";
     Player theirs;
     theirs.nodes = nodes;
     theirs.time_ms = time_ms;
+    theirs.threads = threads.second;
     theirs.name = "other build";
     theirs.to_other = fdopen(to_child[1], "w");
     theirs.from_other = fdopen(from_child[0], "r");
@@ -650,8 +660,14 @@ int main(int argc_given, char** argv_given) {
         }
         char* unit = nullptr;
         const std::uint64_t amount = std::strtoull(argv[3], &unit, 10);
-        const bool clock = std::strcmp(unit, "ms") == 0;
-        return against_other_build(argv[2], clock ? 0 : amount, clock ? static_cast<int>(amount) : 0, games,
+        const bool clock = std::strncmp(unit, "ms", 2) == 0;
+        std::pair<int, int> threads{1, 1};
+        if (clock && unit[2] != '\0' && std::sscanf(unit + 2, ":%d:%d", &threads.first, &threads.second) < 1) {
+            std::fprintf(stderr, "engine_ladder: a clock limit is MSms[:THREADS[:OTHER-THREADS]], not '%s'\n", argv[3]);
+            return 2;
+        }
+        threads = {std::clamp(threads.first, 1, MAX_SEARCH_THREADS), std::clamp(threads.second, 1, MAX_SEARCH_THREADS)};
+        return against_other_build(argv[2], clock ? 0 : amount, clock ? static_cast<int>(amount) : 0, threads, games,
                                    std::max(first, 1), last, openings);
     }
     if (the_game.size != BOARD_SIZE) {
