@@ -26,21 +26,25 @@ fi
 out=$(mktemp -d)
 all=$(mktemp)
 trap 'rm -rf "$out" "$all"' EXIT
+n=0
 for limit in "$@"; do
+    n=$(( n + 1 ))
     per=$(( (games + procs - 1) / procs ))
     first=1
     while [ "$first" -le "$games" ]; do
         last=$(( first + per - 1 ))
         [ "$last" -gt "$games" ] && last=$games
-        "$ladder" --rule "$rule" --size "$size" --ab "$other" "$limit" "$games" "$first-$last" $openings > "$out/$limit.$first" &
+        "$ladder" --rule "$rule" --size "$size" --ab "$other" "$limit" "$games" "$first-$last" $openings > "$out/$n.$limit.$first" &
         first=$(( last + 1 ))
     done
     wait
 done
 cat "$out"/* | grep "^this build vs" > "$all"
 echo "game: $rule ${size}x$size"
+n=0
 for limit in "$@"; do
-    cat "$out/$limit".* | grep '^SCORE' | sed "s/^/$limit: /"
+    n=$(( n + 1 ))
+    cat "$out/$n.$limit".* | grep '^SCORE' | sed "s/^/$limit: /"
 done
 awk '
     / upper won/ { w++ } / lower won/ { l++ } / draw after/ { d++ }
