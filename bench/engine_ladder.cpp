@@ -45,7 +45,8 @@
 // no five, under renju it is none for black and black loses on a forbidden point. The listed
 // openings are moved to the middle of a larger board. --ab hands the rule and the size to the
 // other build, and an older build that knows neither is refused rather than left to play
-// free-style on 15x15. The levels and 入门 play the game's 15x15 board only.
+// free-style on 15x15. 入门 plays the game's 15x15 board only; on a larger one the default ladder
+// starts with the scripted beginner against 初级.
 // `--set LEVEL:KEY=VALUE,...` plays a level with other limits or another style (see
 // take_level_settings), to look for its settings before they go into engine/levels.h.
 //
@@ -206,7 +207,7 @@ std::pair<int, int> choose(Player& player, const SizedBoard& board, int side) {
     }
     const std::atomic<bool> stop{false};
     if (player.opponent) {
-        const auto m = player.opponent->choose(game_board(board), side, rule, stop);
+        const auto m = player.opponent->choose(board, side, rule, stop);
         if (m) {
             player.slowest_ms = std::max(player.slowest_ms, m->elapsed_ms);
             player.total_ms += m->elapsed_ms;
@@ -670,11 +671,6 @@ int main(int argc_given, char** argv_given) {
         return against_other_build(argv[2], clock ? 0 : amount, clock ? static_cast<int>(amount) : 0, threads, games,
                                    std::max(first, 1), last, openings);
     }
-    if (the_game.size != BOARD_SIZE) {
-        std::fprintf(stderr, "engine_ladder: the levels play the game's own 15x15 board; --size is for --ab, "
-                             "--openings and --candidates\n");
-        return 2;
-    }
     const int games = argc > 1 ? std::max(2, std::atoi(argv[1])) : 24;
     struct Pair {
         int low, high, first, last;
@@ -697,6 +693,16 @@ int main(int argc_given, char** argv_given) {
     }
     if (pairs.empty()) {
         pairs = {{0, 1, 1, 0}, {1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 1, 0}, {0, 3, 1, 0}};
+        if (the_game.size != BOARD_SIZE) {
+            pairs = {{-1, 1, 1, 0}, {1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 1, 0}};
+        }
+    }
+    for (const Pair& pair : pairs) {
+        if (the_game.size != BOARD_SIZE && (pair.low == 0 || pair.high == 0)) {
+            std::fprintf(stderr, "engine_ladder: 入门 plays the game's own 15x15 board only, not %dx%d\n",
+                         the_game.size, the_game.size);
+            return 2;
+        }
     }
     std::printf("game: %s\n", the_game.text().c_str());
     for (const auto& [low, high, first, last] : pairs) {

@@ -35,6 +35,10 @@ public:
     using Opponent::choose;
     std::optional<OpponentMove> choose(const Board& board, int own_colour, Rule rule,
                                        const std::atomic<bool>& stop) override;
+    // The same on a board of any size the engine plays, for the benchmarks (the game's own board
+    // is 15 x 15); a 15 x 15 board gives the same move.
+    std::optional<OpponentMove> choose(const SizedBoard& board, int own_colour, Rule rule,
+                                       const std::atomic<bool>& stop);
 
 private:
     const LevelEntry& entry_;
