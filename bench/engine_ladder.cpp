@@ -23,13 +23,32 @@
 //                                       older engine kept in a folder of its own), both at
 //                                       NODES nodes a move (or "250ms": that many milliseconds
 //                                       a move, one thread, for changes that spend the clock
-//                                       rather than nodes), from the listed openings and then
-//                                       the short openings of the study games; FIRST-LAST
-//                                       plays a slice of the games; FILE (after the slice):
-//                                       the openings instead, one a line, "x,y x,y ..." from 0,
-//                                       black first (positions of lost games, say)
-//   engine_ladder --serve               the other side of --ab: reads "NODES SIDE BOARD [MS]"
-//                                       lines (BOARD 225 digits, row by row) and answers "X Y"
+//                                       rather than nodes; "250ms:2" this build on 2 threads
+//                                       as pbrain-zelmora's thread_num, "250ms:1:2" the other
+//                                       on 2, where its --serve reads them), from the listed
+//                                       openings and then the short openings of the study
+//                                       games; FIRST-LAST
+//                                       plays a slice of the games (an empty one, 2-1, only
+//                                       checks that the other build takes the game); FILE
+//                                       (after the slice): the openings instead, one a line,
+//                                       "x,y x,y ..." from 0, black first (positions of lost
+//                                       games, say)
+//   engine_ladder --serve               the other side of --ab: reads "NODES SIDE BOARD [MS
+//                                       [THREADS]]" lines (BOARD the cells row by row, a digit
+//                                       each) and answers "X Y"; a first line "game RULE SIZE" sets what
+//                                       is played (answered "ok RULE SIZE", or "refused WHY"), and
+//                                       without it the game is free-style on 15x15
+//
+// Every mode takes `--rule free|standard|renju` (free-style, exactly five, renju) and `--size N`
+// (15 to 20; renju on 15 alone), anywhere on the line: the games are played and judged under
+// them, with the game's own rule functions (bench/ladder_game.h): under standard an overline is
+// no five, under renju it is none for black and black loses on a forbidden point. The listed
+// openings are moved to the middle of a larger board. --ab hands the rule and the size to the
+// other build, and an older build that knows neither is refused rather than left to play
+// free-style on 15x15. 入门 plays the game's 15x15 board only; on a larger one the default ladder
+// starts with the scripted beginner against 初级.
+// `--set LEVEL:KEY=VALUE,...` plays a level with other limits or another style (see
+// take_level_settings), to look for its settings before they go into engine/levels.h.
 //
 // How the openings were made: `--candidates 200 300000` draws 3- to 5-stone openings, black
 // first, around the centre and six off-centre points: black's stones within two cells of the
@@ -43,6 +62,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -53,11 +73,12 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ladder_game.h"
+#include "bench/scripted_beginner.h"
 #include "engine/engine.h"
 #include "engine/gobang_ai.h"
 #include "engine/levels.h"
 #include "engine/search_opponent.h"
-#include "bench/scripted_beginner.h"
 
 namespace {
 
@@ -65,6 +86,12 @@ using Opening = std::vector<std::pair<int, int>>;
 
 constexpr std::uint64_t OPENING_NODES = 1'000'000;
 constexpr int OPENING_MARGIN = 200;
+
+// What every game of this run is played under (--rule, --size).
+LadderGame the_game;
+
+// The levels as this run plays them: LEVELS, with what --set changes.
+std::array<LevelEntry, LEVEL_COUNT> levels = LEVELS;
 
 const std::vector<Opening> OPENINGS{
     {{8, 5}, {7, 4}, {8, 3}, {7, 2}, {10, 7}},   {{6, 9}, {5, 9}, {4, 8}, {5, 7}, {8, 11}},
@@ -83,18 +110,20 @@ const std::vector<Opening> STUDY_OPENINGS{
     {{7, 7}, {8, 6}, {8, 9}}, {{7, 7}, {8, 9}, {5, 7}}, {{7, 7}, {9, 7}, {7, 5}}, {{7, 7}, {8, 8}, {6, 9}},
 };
 
-int side_to_move(const Opening& opening) {
-    return opening.size() % 2 == 0 ? BLACK_STONE : WHITE_STONE;
+// The listed openings, made for 15x15, moved to the middle of the board played.
+std::vector<Opening> centred(std::vector<Opening> openings) {
+    const int shift = (the_game.size - BOARD_SIZE) / 2;
+    for (Opening& opening : openings) {
+        for (auto& [x, y] : opening) {
+            x += shift;
+            y += shift;
+        }
+    }
+    return openings;
 }
 
-Board board_of(const Opening& opening) {
-    Board board{};
-    int side = BLACK_STONE;
-    for (const auto& [x, y] : opening) {
-        board[y][x] = side;
-        side = 3 - side;
-    }
-    return board;
+int side_to_move(const Opening& opening) {
+    return opening.size() % 2 == 0 ? BLACK_STONE : WHITE_STONE;
 }
 
 std::string opening_text(const Opening& opening) {
@@ -105,6 +134,32 @@ std::string opening_text(const Opening& opening) {
     return text + "}";
 }
 
+// The opening's stones on the board played, black first, each judged as a move: nothing when one
+// is off the board, on a stone, forbidden or already a five.
+std::optional<SizedBoard> board_of(const Opening& opening) {
+    SizedBoard board(the_game.size);
+    int side = BLACK_STONE;
+    for (const auto& [x, y] : opening) {
+        if (play_move(board, x, y, side, the_game.rule) != Verdict::goes_on) {
+            return std::nullopt;
+        }
+        side = 3 - side;
+    }
+    return board;
+}
+
+// Every opening must be playable under the game: a bad one stops the run before any game.
+bool all_playable(const std::vector<Opening>& openings) {
+    for (const Opening& opening : openings) {
+        if (!board_of(opening)) {
+            std::fprintf(stderr, "engine_ladder: the opening %s cannot be played under %s\n",
+                         opening_text(opening).c_str(), the_game.text().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 // One player of a game: a level of this build, or this build or another one at fixed nodes.
 struct Player {
     Level level = Level::novice;
@@ -113,6 +168,7 @@ struct Player {
     std::unique_ptr<SearchOpponent> opponent;  // a search level as the game plays it
     std::uint64_t nodes = 0;  // > 0: plays at these nodes instead of the level's limits
     int time_ms = 0;          // > 0: plays at this time a move instead
+    int threads = 1;          // with time_ms: the search threads, as pbrain-zelmora's thread_num
     FILE* to_other = nullptr;  // set: the move comes from another build's --serve
     FILE* from_other = nullptr;
     SearchEngine engine{std::size_t{32} << 20};
@@ -122,20 +178,21 @@ struct Player {
     std::string name;
 };
 
-std::string board_digits(const Board& board) {
+std::string board_digits(const SizedBoard& board) {
     std::string digits;
-    for (const auto& row : board) {
-        for (int v : row) {
-            digits += static_cast<char>('0' + v);
+    for (int y = 0; y < board.size(); ++y) {
+        for (int x = 0; x < board.size(); ++x) {
+            digits += static_cast<char>('0' + board.at(x, y));
         }
     }
     return digits;
 }
 
-std::pair<int, int> choose(Player& player, const Board& board, int side) {
+std::pair<int, int> choose(Player& player, const SizedBoard& board, int side) {
+    const Rule rule = the_game.rule;
     if (player.to_other != nullptr) {
-        std::fprintf(player.to_other, "%llu %d %s %d\n", static_cast<unsigned long long>(player.nodes),
-                     side, board_digits(board).c_str(), player.time_ms);
+        std::fprintf(player.to_other, "%llu %d %s %d %d\n", static_cast<unsigned long long>(player.nodes),
+                     side, board_digits(board).c_str(), player.time_ms, player.threads);
         std::fflush(player.to_other);
         int x = -1;
         int y = -1;
@@ -146,11 +203,11 @@ std::pair<int, int> choose(Player& player, const Board& board, int side) {
         return {x, y};
     }
     if (player.beginner) {
-        return player.script.choose(board, side);
+        return player.script.choose(board, side, rule);
     }
     const std::atomic<bool> stop{false};
     if (player.opponent) {
-        const auto m = player.opponent->choose(board, side, stop);
+        const auto m = player.opponent->choose(board, side, rule, stop);
         if (m) {
             player.slowest_ms = std::max(player.slowest_ms, m->elapsed_ms);
             player.total_ms += m->elapsed_ms;
@@ -158,21 +215,23 @@ std::pair<int, int> choose(Player& player, const Board& board, int side) {
         ++player.moves;
         return m ? std::pair{m->x, m->y} : std::pair{-1, -1};
     }
-    const SearchLimits limits{.max_depth = 0, .max_nodes = player.nodes, .time_ms = player.time_ms, .threads = 1};
+    const SearchLimits limits{.max_depth = 0, .max_nodes = player.nodes, .time_ms = player.time_ms,
+                              .threads = player.threads};
     if (player.nodes == 0 && player.time_ms == 0) {
         const GobangAI ai;
-        return ai.choose(board, side, 3 - side).point;
+        return ai.choose(game_board(board), side, 3 - side, rule).point;
     }
-    const SearchResult r = player.engine.search(board, side, limits, stop);
+    const SearchResult r = player.engine.search(board, side, limits, stop, rule);
     player.slowest_ms = std::max(player.slowest_ms, r.elapsed_ms);
     player.total_ms += r.elapsed_ms;
     ++player.moves;
     return r.move ? std::pair{r.move->x, r.move->y} : std::pair{-1, -1};
 }
 
-// 1: black won, 2: white won, 0: drawn (a full board) or a fault (an illegal move loses).
+// 1: black won, 2: white won, 0: drawn (no point left that the side to move may play). A move
+// off the board or on a stone loses, and so does black's forbidden point under renju.
 int play(Player& black, Player& white, const Opening& opening, int game, std::string& record) {
-    Board board = board_of(opening);
+    SizedBoard board = *board_of(opening);
     int side = side_to_move(opening);
     black.engine.clear();
     white.engine.clear();
@@ -185,17 +244,26 @@ int play(Player& black, Player& white, const Opening& opening, int game, std::st
             p->opponent->set_seed(seed);
         }
     }
-    for (int ply = static_cast<int>(opening.size()); ply < BOARD_SIZE * BOARD_SIZE; ++ply) {
+    while (any_point_to_play(board, side, the_game.rule)) {
         Player& mover = side == BLACK_STONE ? black : white;
         const auto [x, y] = choose(mover, board, side);
-        if (!on_board(x, y) || board[y][x] != EMPTY) {
-            record += " illegal";
-            return 3 - side;
-        }
-        board[y][x] = side;
-        record += " " + std::to_string(x) + "," + std::to_string(y);
-        if (is_five(board, x, y, side)) {
-            return side;
+        const std::optional<Forbidden> why = board.contains(x, y) && board.at(x, y) == EMPTY
+                                                 ? forbidden_for(board, x, y, side, the_game.rule)
+                                                 : std::nullopt;
+        switch (play_move(board, x, y, side, the_game.rule)) {
+            case Verdict::illegal:
+                record += " illegal";
+                return 3 - side;
+            case Verdict::forbidden:
+                record += " " + std::to_string(x) + "," + std::to_string(y) + " forbidden(" +
+                          std::to_string(static_cast<int>(*why)) + ")";
+                return 3 - side;
+            case Verdict::wins:
+                record += " " + std::to_string(x) + "," + std::to_string(y);
+                return side;
+            case Verdict::goes_on:
+                record += " " + std::to_string(x) + "," + std::to_string(y);
+                break;
         }
         side = 3 - side;
     }
@@ -204,8 +272,7 @@ int play(Player& black, Player& white, const Opening& opening, int game, std::st
 
 // Plays games first..last (from 1) of `games`, the upper player black in the odd ones, two
 // games an opening.
-void match(Player& upper, Player& lower, int games, int first = 1, int last = 0,
-           const std::vector<Opening>& openings = OPENINGS) {
+void match(Player& upper, Player& lower, int games, int first, int last, const std::vector<Opening>& openings) {
     last = last > 0 ? std::min(last, games) : games;
     double upper_points = 0;
     int upper_wins = 0;
@@ -248,12 +315,12 @@ struct OpeningCheck {
 };
 
 OpeningCheck check_opening(SearchEngine& engine, const Opening& opening, std::uint64_t nodes) {
-    const Board board = board_of(opening);
+    const SizedBoard board = *board_of(opening);
     const int side = side_to_move(opening);
     const SearchLimits deep{.max_depth = 0, .max_nodes = nodes, .time_ms = 0, .threads = 1};
     const std::atomic<bool> stop{false};
-    const SearchResult mover = engine.search(board, side, deep, stop);
-    const SearchResult other = engine.search(board, 3 - side, deep, stop);
+    const SearchResult mover = engine.search(board, side, deep, stop, the_game.rule);
+    const SearchResult other = engine.search(board, 3 - side, deep, stop, the_game.rule);
     return {mover.score, mover.forced_win, other.forced_win};
 }
 
@@ -267,14 +334,18 @@ void print_check(const Opening& opening, const OpeningCheck& c) {
 
 int check_listed(std::uint64_t nodes) {
     SearchEngine engine;
+    const std::vector<Opening> openings = centred(OPENINGS);
+    if (!all_playable(openings)) {
+        return 2;
+    }
     int rejected = 0;
-    for (const Opening& opening : OPENINGS) {
+    for (const Opening& opening : openings) {
         const OpeningCheck c = check_opening(engine, opening, nodes);
         print_check(opening, c);
         rejected += c.balanced() ? 0 : 1;
     }
-    std::printf("%d of %zu openings balanced\n", static_cast<int>(OPENINGS.size()) - rejected,
-                OPENINGS.size());
+    std::printf("%d of %zu openings balanced\n", static_cast<int>(openings.size()) - rejected,
+                openings.size());
     return rejected == 0 ? 0 : 1;
 }
 
@@ -285,10 +356,11 @@ int check_candidates(int count, std::uint64_t nodes) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
     };
+    const int shift = (the_game.size - BOARD_SIZE) / 2;
     SearchEngine engine;
     for (int i = 0; i < count; ++i) {
         const auto [cx, cy] = STARTS[i % std::size(STARTS)];
-        Opening opening{{cx, cy}};
+        Opening opening{{cx + shift, cy + shift}};
         const int stones = 3 + next(3);
         while (static_cast<int>(opening.size()) < stones) {
             // black within two cells of the first stone, white beside black's last, as players answer
@@ -300,31 +372,72 @@ int check_candidates(int count, std::uint64_t nodes) {
                 opening.push_back(p);
             }
         }
-        print_check(opening, check_opening(engine, opening, nodes));
+        if (board_of(opening)) {
+            print_check(opening, check_opening(engine, opening, nodes));
+        }
     }
     return 0;
 }
 
+// The other side of --ab. A board that is not the last one plus stones is a new game, and the
+// engine forgets the last one, as the asking side's does.
 int serve() {
     SearchEngine engine;
     const std::atomic<bool> stop{false};
-    char digits[BOARD_SIZE * BOARD_SIZE + 1];
-    unsigned long long nodes = 0;
-    int side = 0;
-    char text[512];
-    while (std::fgets(text, sizeof text, stdin) != nullptr) {
+    SizedBoard last(BOARD_SIZE);
+    std::string text;
+    for (int c = std::fgetc(stdin); c != EOF; c = std::fgetc(stdin)) {
+        if (c != '\n') {
+            text += static_cast<char>(c);
+            continue;
+        }
+        char key[32] = "";
+        int size = 0;
+        if (std::sscanf(text.c_str(), "game %31s %d", key, &size) == 2) {
+            const std::optional<Rule> rule = rule_from_key(key);
+            const std::optional<std::string> why = rule ? unplayable(*rule, size) : std::string("no rule ") + key;
+            if (why) {
+                std::printf("refused %s\n", why->c_str());
+                return 2;
+            }
+            the_game = LadderGame{*rule, size};
+            last = SizedBoard(size);
+            std::printf("ok %s %d\n", key, size);
+            std::fflush(stdout);
+            text.clear();
+            continue;
+        }
+        unsigned long long nodes = 0;
+        int side = 0;
         int time_ms = 0;
-        if (std::sscanf(text, "%llu %d %225s %d", &nodes, &side, digits, &time_ms) < 3) {
-            break;
+        int threads = 1;
+        int digits_at = 0;
+        int digits_end = 0;
+        if (std::sscanf(text.c_str(), "%llu %d %n%*[0-9]%n %d %d", &nodes, &side, &digits_at, &digits_end, &time_ms,
+                        &threads) < 2 ||
+            digits_end - digits_at != the_game.size * the_game.size) {
+            std::fprintf(stderr, "engine_ladder --serve: not a position of %s: '%s'\n", the_game.text().c_str(),
+                         text.c_str());
+            return 2;
         }
-        Board board{};
-        for (int i = 0; i < BOARD_SIZE * BOARD_SIZE && digits[i] != '\0'; ++i) {
-            board[i / BOARD_SIZE][i % BOARD_SIZE] = digits[i] - '0';
+        SizedBoard board(the_game.size);
+        bool grown = true;
+        for (int i = 0; i < the_game.size * the_game.size; ++i) {
+            const int x = i % the_game.size;
+            const int y = i / the_game.size;
+            board.at(x, y) = text[static_cast<std::size_t>(digits_at + i)] - '0';
+            grown = grown && (last.at(x, y) == EMPTY || last.at(x, y) == board.at(x, y));
         }
-        const SearchLimits limits{.max_depth = 0, .max_nodes = nodes, .time_ms = time_ms, .threads = 1};
-        const SearchResult r = engine.search(board, side, limits, stop);
+        if (!grown) {
+            engine.clear();
+        }
+        last = board;
+        const SearchLimits limits{.max_depth = 0, .max_nodes = nodes, .time_ms = time_ms,
+                                  .threads = std::clamp(threads, 1, MAX_SEARCH_THREADS)};
+        const SearchResult r = engine.search(board, side, limits, stop, the_game.rule);
         std::printf("%d %d\n", r.move ? r.move->x : -1, r.move ? r.move->y : -1);
         std::fflush(stdout);
+        text.clear();
     }
     return 0;
 }
@@ -351,8 +464,8 @@ std::vector<Opening> read_openings(const char* path) {
     return out;
 }
 
-int against_other_build(const char* other, std::uint64_t nodes, int time_ms, int games, int first, int last,
-                        const std::vector<Opening>& openings) {
+int against_other_build(const char* other, std::uint64_t nodes, int time_ms, std::pair<int, int> threads, int games,
+                        int first, int last, const std::vector<Opening>& openings) {
     int to_child[2];
     int from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) {
@@ -374,23 +487,155 @@ int against_other_build(const char* other, std::uint64_t nodes, int time_ms, int
     Player mine;
     mine.nodes = nodes;
     mine.time_ms = time_ms;
+    mine.threads = threads.first;
     mine.name = "this build";
     Player theirs;
     theirs.nodes = nodes;
     theirs.time_ms = time_ms;
+    theirs.threads = threads.second;
     theirs.name = "other build";
     theirs.to_other = fdopen(to_child[1], "w");
     theirs.from_other = fdopen(from_child[0], "r");
-    match(mine, theirs, games, first, last, openings);
+    int status = 0;
+    // A build that knows no rule nor size takes the line for no position and ends: it would only
+    // ever play free-style on 15x15.
+    if (!the_game.is_default()) {
+        std::fprintf(theirs.to_other, "game %s %d\n", std::string(rule_key(the_game.rule)).c_str(), the_game.size);
+        std::fflush(theirs.to_other);
+        char answer[256] = "";
+        if (std::fgets(answer, sizeof answer, theirs.from_other) == nullptr) {
+            std::fprintf(stderr, "engine_ladder: %s takes no rule or board size (an older build?): it cannot play %s\n",
+                         other, the_game.text().c_str());
+            status = 2;
+        } else if (std::strncmp(answer, "ok ", 3) != 0) {
+            std::fprintf(stderr, "engine_ladder: %s cannot play %s: %s", other, the_game.text().c_str(), answer);
+            status = 2;
+        }
+    }
+    // An empty slice (say 2-1) only checks that the other build takes the game.
+    if (status == 0 && (last == 0 || first <= last)) {
+        std::printf("game: %s\n", the_game.text().c_str());
+        match(mine, theirs, games, first, last, openings);
+    }
     std::fclose(theirs.to_other);
     std::fclose(theirs.from_other);
     waitpid(pid, nullptr, 0);
-    return 0;
+    return status;
+}
+
+// Takes --rule and --size out of the arguments, wherever they are. False on a bad value.
+bool take_game_options(std::vector<char*>& args) {
+    for (std::size_t i = 1; i < args.size();) {
+        const bool rule = std::strcmp(args[i], "--rule") == 0;
+        const bool size = std::strcmp(args[i], "--size") == 0;
+        if (!rule && !size) {
+            ++i;
+            continue;
+        }
+        const char* value = i + 1 < args.size() ? args[i + 1] : "";
+        if (rule) {
+            const std::optional<Rule> named = rule_from_key(value);
+            if (!named) {
+                std::fprintf(stderr, "engine_ladder: --rule is free, standard or renju, not '%s'\n", value);
+                return false;
+            }
+            the_game.rule = *named;
+        } else {
+            char* end = nullptr;
+            const long n = std::strtol(value, &end, 10);
+            if (*value == '\0' || *end != '\0' || n < MIN_ENGINE_BOARD || n > MAX_ENGINE_BOARD) {
+                std::fprintf(stderr, "engine_ladder: --size is %d to %d, not '%s'\n", MIN_ENGINE_BOARD,
+                             MAX_ENGINE_BOARD, value);
+                return false;
+            }
+            the_game.size = static_cast<int>(n);
+        }
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(std::min(i + 2, args.size())));
+    }
+    if (const std::optional<std::string> why = unplayable(the_game.rule, the_game.size)) {
+        std::fprintf(stderr, "engine_ladder: %s\n", why->c_str());
+        return false;
+    }
+    return true;
+}
+
+// Takes each "--set LEVEL:KEY=VALUE,..." out of the arguments: the level (1 初级 .. 4 大师) plays
+// with that limit or style instead (keys depth, nodes, threads, threat of its SearchLimits;
+// margin, alternatives, casual, pool of its LevelStyle). False on a bad one.
+bool take_level_settings(std::vector<char*>& args) {
+    for (std::size_t i = 1; i < args.size();) {
+        if (std::strcmp(args[i], "--set") != 0) {
+            ++i;
+            continue;
+        }
+        const std::string text = i + 1 < args.size() ? args[i + 1] : "";
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(std::min(i + 2, args.size())));
+        const int level = text.size() > 2 && text[1] == ':' ? text[0] - '0' : -1;
+        if (level < 1 || level >= LEVEL_COUNT) {
+            std::fprintf(stderr, "engine_ladder: --set is LEVEL:KEY=VALUE,... with a level of 1 to %d, not '%s'\n",
+                         LEVEL_COUNT - 1, text.c_str());
+            return false;
+        }
+        SearchLimits& limits = *levels[level].limits;
+        LevelStyle& style = levels[level].style;
+        for (std::size_t at = 2; at < text.size();) {
+            const std::size_t end = std::min(text.find(',', at), text.size());
+            const std::string item = text.substr(at, end - at);
+            at = end + 1;
+            char key[32] = "";
+            long long value = 0;
+            char rest = 0;
+            if (std::sscanf(item.c_str(), "%31[a-z]=%lld%c", key, &value, &rest) != 2 || value < 0) {
+                std::fprintf(stderr, "engine_ladder: --set: '%s' is not KEY=NUMBER\n", item.c_str());
+                return false;
+            }
+            const std::string name = key;
+            const int number = static_cast<int>(std::min<long long>(value, 1'000'000'000));
+            if (name == "depth") {
+                limits.max_depth = number;
+            } else if (name == "nodes") {
+                limits.max_nodes = static_cast<std::uint64_t>(value);
+            } else if (name == "threads") {
+                limits.threads = std::max(1, number);
+            } else if (name == "threat") {
+                limits.threat_depth = number;
+            } else if (name == "margin") {
+                style.margin = number;
+            } else if (name == "alternatives") {
+                style.alternatives = number;
+            } else if (name == "casual") {
+                style.casual_per_mille = std::min(number, 1000);
+            } else if (name == "pool") {
+                style.casual_pool = number;
+            } else {
+                std::fprintf(stderr, "engine_ladder: --set: no key '%s'\n", key);
+                return false;
+            }
+        }
+        const LevelEntry& e = levels[level];
+        std::printf("level %s: depth %d, nodes %llu, threads %d, threat %d; margin %d, alternatives %d, casual %d, pool %d\n",
+                    std::string(e.name).c_str(), e.limits->max_depth,
+                    static_cast<unsigned long long>(e.limits->max_nodes), e.limits->threads, e.limits->threat_depth,
+                    e.style.margin, e.style.alternatives, e.style.casual_per_mille, e.style.casual_pool);
+    }
+    return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc_given, char** argv_given) {
+    std::vector<char*> args(argv_given, argv_given + argc_given);
+    if (!take_game_options(args) || !take_level_settings(args)) {
+        return 2;
+    }
+    const int argc = static_cast<int>(args.size());
+    char** argv = args.data();
+    if (argc > 1 && std::strcmp(argv[1], "--serve") == 0) {
+        return serve();
+    }
+    prepare_rule(the_game.rule);
     if (argc > 1 && std::strcmp(argv[1], "--openings") == 0) {
         return check_listed(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : OPENING_NODES);
     }
@@ -398,14 +643,15 @@ int main(int argc, char** argv) {
         return check_candidates(std::atoi(argv[2]),
                                 argc > 3 ? std::strtoull(argv[3], nullptr, 10) : OPENING_NODES);
     }
-    if (argc > 1 && std::strcmp(argv[1], "--serve") == 0) {
-        return serve();
-    }
     if (argc > 3 && std::strcmp(argv[1], "--ab") == 0) {
         std::vector<Opening> openings = OPENINGS;
         openings.insert(openings.end(), STUDY_OPENINGS.begin(), STUDY_OPENINGS.end());
+        openings = centred(openings);
         if (argc > 6) {
             openings = read_openings(argv[6]);
+        }
+        if (openings.empty() || !all_playable(openings)) {
+            return 2;
         }
         const int games = argc > 4 ? std::max(2, std::atoi(argv[4])) : 2 * static_cast<int>(openings.size());
         int first = 1, last = 0;
@@ -415,8 +661,14 @@ int main(int argc, char** argv) {
         }
         char* unit = nullptr;
         const std::uint64_t amount = std::strtoull(argv[3], &unit, 10);
-        const bool clock = std::strcmp(unit, "ms") == 0;
-        return against_other_build(argv[2], clock ? 0 : amount, clock ? static_cast<int>(amount) : 0, games,
+        const bool clock = std::strncmp(unit, "ms", 2) == 0;
+        std::pair<int, int> threads{1, 1};
+        if (clock && unit[2] != '\0' && std::sscanf(unit + 2, ":%d:%d", &threads.first, &threads.second) < 1) {
+            std::fprintf(stderr, "engine_ladder: a clock limit is MSms[:THREADS[:OTHER-THREADS]], not '%s'\n", argv[3]);
+            return 2;
+        }
+        threads = {std::clamp(threads.first, 1, MAX_SEARCH_THREADS), std::clamp(threads.second, 1, MAX_SEARCH_THREADS)};
+        return against_other_build(argv[2], clock ? 0 : amount, clock ? static_cast<int>(amount) : 0, threads, games,
                                    std::max(first, 1), last, openings);
     }
     const int games = argc > 1 ? std::max(2, std::atoi(argv[1])) : 24;
@@ -441,23 +693,34 @@ int main(int argc, char** argv) {
     }
     if (pairs.empty()) {
         pairs = {{0, 1, 1, 0}, {1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 1, 0}, {0, 3, 1, 0}};
+        if (the_game.size != BOARD_SIZE) {
+            pairs = {{-1, 1, 1, 0}, {1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 1, 0}};
+        }
     }
+    for (const Pair& pair : pairs) {
+        if (the_game.size != BOARD_SIZE && (pair.low == 0 || pair.high == 0)) {
+            std::fprintf(stderr, "engine_ladder: 入门 plays the game's own 15x15 board only, not %dx%d\n",
+                         the_game.size, the_game.size);
+            return 2;
+        }
+    }
+    std::printf("game: %s\n", the_game.text().c_str());
     for (const auto& [low, high, first, last] : pairs) {
         Player lower;
         lower.beginner = low < 0;
         lower.level = static_cast<Level>(std::max(low, 0));
-        lower.name = lower.beginner ? "beginner" : std::string(level_entry(lower.level).name);
-        if (!lower.beginner && level_entry(lower.level).limits) {
-            lower.opponent = std::make_unique<SearchOpponent>(lower.level);
+        lower.name = lower.beginner ? "beginner" : std::string(levels[std::max(low, 0)].name);
+        if (!lower.beginner && levels[low].limits) {
+            lower.opponent = std::make_unique<SearchOpponent>(levels[low]);
             lower.opponent->drop_clock();
         }
         Player upper;
         upper.level = static_cast<Level>(high);
-        upper.name = std::string(level_entry(upper.level).name);
-        if (level_entry(upper.level).limits) {
-            upper.opponent = std::make_unique<SearchOpponent>(upper.level);
+        upper.name = std::string(levels[high].name);
+        if (levels[high].limits) {
+            upper.opponent = std::make_unique<SearchOpponent>(levels[high]);
             upper.opponent->drop_clock();
         }
-        match(upper, lower, games, first, last);
+        match(upper, lower, games, first, last, OPENINGS);
     }
 }

@@ -5,7 +5,10 @@
 // A scripted beginner, the player the easy levels are measured against: it makes five when it
 // can, blocks the opponent's four, then the opponent's open three, and otherwise extends its own
 // longest line that still has room for five. Nothing deeper: it never sees a double threat
-// coming, its own or the opponent's. Where points tie, its seed chooses, so games differ.
+// coming, its own or the opponent's. It plays as a beginner who looks at the lines does: a line
+// is extended towards its open side rather than into a stone, a block is put where it also builds
+// its own line, and where points still tie its seed chooses, so games differ. Under any rule and
+// board size the ladder plays; it never plays a point black may not take under renju.
 
 #include <algorithm>
 #include <array>
@@ -13,58 +16,60 @@
 #include <utility>
 #include <vector>
 
-#include "game/rules.h"
+#include "bench/ladder_game.h"
 
 class ScriptedBeginner {
 public:
     explicit ScriptedBeginner(std::uint64_t seed = 1) : state_(seed) {}
 
-    std::pair<int, int> choose(const Board& board, int own) {
+    std::pair<int, int> choose(const SizedBoard& board, int own, Rule rule = Rule::free_style) {
         const int other = 3 - own;
-        Board b = board;
-        std::vector<std::pair<int, int>> wins;
-        std::vector<std::pair<int, int>> fours;
-        std::vector<std::pair<int, int>> threes;
-        int longest = 0;
-        std::vector<std::pair<int, int>> extend;
+        const int size = board.size();
         bool any_stone = false;
-        for (int y = 0; y < BOARD_SIZE; ++y) {
-            for (int x = 0; x < BOARD_SIZE; ++x) {
-                any_stone = any_stone || b[y][x] != EMPTY;
-                if (b[y][x] != EMPTY || !near_stone(b, x, y)) {
+        for (int y = 0; y < size && !any_stone; ++y) {
+            for (int x = 0; x < size && !any_stone; ++x) {
+                any_stone = board.at(x, y) != EMPTY;
+            }
+        }
+        if (!any_stone && may_play(board, size / 2, size / 2, own, rule)) {
+            return {size / 2, size / 2};
+        }
+        // Best first: each rank's points, and among them the best extension of its own lines.
+        enum Rank { five, four, three, extend, ranks };
+        std::array<std::vector<std::pair<int, int>>, ranks> points;
+        std::array<Shape, ranks> best{};
+        SizedBoard b = board;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                if (b.at(x, y) != EMPTY || !near_stone(b, x, y) || !may_play(b, x, y, own, rule)) {
                     continue;
                 }
-                if (makes(b, x, y, own).five) {
-                    wins.push_back({x, y});
-                    continue;
+                Rank rank = extend;
+                if (makes_win(b, x, y, own, rule)) {
+                    rank = five;
+                } else if (may_play(b, x, y, other, rule) && makes_win(b, x, y, other, rule)) {
+                    rank = four;
+                } else if (may_play(b, x, y, other, rule) && makes_straight_four(b, x, y, other, rule)) {
+                    rank = three;
                 }
-                const Made theirs = makes(b, x, y, other);
-                if (theirs.five) {
-                    fours.push_back({x, y});
-                } else if (theirs.open_four) {
-                    threes.push_back({x, y});
+                const Shape shape = shape_at(b, x, y, own, other);
+                if (points[rank].empty() || best[rank] < shape) {
+                    best[rank] = shape;
+                    points[rank].clear();
                 }
-                const int run = makes(b, x, y, own).longest;
-                if (run > longest) {
-                    longest = run;
-                    extend.clear();
-                }
-                if (run == longest) {
-                    extend.push_back({x, y});
+                if (!(shape < best[rank])) {
+                    points[rank].push_back({x, y});
                 }
             }
         }
-        if (!any_stone) {
-            return {BOARD_SIZE / 2, BOARD_SIZE / 2};
-        }
-        for (const auto* list : {&wins, &fours, &threes, &extend}) {
-            if (!list->empty()) {
-                return (*list)[next(list->size())];
+        for (const auto& list : points) {
+            if (!list.empty()) {
+                return list[next(list.size())];
             }
         }
-        for (int y = 0; y < BOARD_SIZE; ++y) {
-            for (int x = 0; x < BOARD_SIZE; ++x) {
-                if (b[y][x] == EMPTY) {
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                if (may_play(b, x, y, own, rule)) {
                     return {x, y};
                 }
             }
@@ -73,16 +78,26 @@ public:
     }
 
 private:
-    struct Made {
-        bool five = false;
-        bool open_four = false;  // a run of four with both ends empty
-        int longest = 0;         // the longest run through the point that has room for five
+    // How a stone on a point extends its own lines, compared in this order: the longest run it
+    // makes in a line with room for five, how many open ends that run has, how many of its lines
+    // hold two or more, and how long a run of the opponent's it cuts.
+    struct Shape {
+        int longest = 0;
+        int open_ends = 0;
+        int lines = 0;
+        int cuts = 0;
+        friend bool operator<(const Shape& a, const Shape& b) {
+            return std::array{a.longest, a.open_ends, a.lines, a.cuts} <
+                   std::array{b.longest, b.open_ends, b.lines, b.cuts};
+        }
     };
 
-    static bool near_stone(const Board& b, int x, int y) {
+    static constexpr std::array<std::pair<int, int>, 4> DIRS{{{1, 0}, {0, 1}, {1, 1}, {1, -1}}};
+
+    static bool near_stone(const SizedBoard& b, int x, int y) {
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
-                if (on_board(x + dx, y + dy) && b[y + dy][x + dx] != EMPTY) {
+                if (b.contains(x + dx, y + dy) && b.at(x + dx, y + dy) != EMPTY) {
                     return true;
                 }
             }
@@ -90,38 +105,78 @@ private:
         return false;
     }
 
-    // What a stone of `colour` on the empty (x, y) would make.
-    static Made makes(const Board& b, int x, int y, int colour) {
-        static constexpr std::array<std::pair<int, int>, 4> DIRS{{{1, 0}, {0, 1}, {1, 1}, {1, -1}}};
-        Made made;
+    // The cells of the line through (x, y) along (dx, dy) that a run there could grow into: how
+    // many cells in a row, the point included, hold no stone of the opponent.
+    static int room(const SizedBoard& b, int x, int y, int dx, int dy, int colour) {
+        int cells = 1;
+        for (int sign = -1; sign <= 1; sign += 2) {
+            for (int cx = x + sign * dx, cy = y + sign * dy;
+                 b.contains(cx, cy) && b.at(cx, cy) != 3 - colour && cells < 9; cx += sign * dx, cy += sign * dy) {
+                ++cells;
+            }
+        }
+        return cells;
+    }
+
+    // The empty cells just past both ends of the run of `colour` through (x, y).
+    static int open_ends(const SizedBoard& b, int x, int y, int dx, int dy, int colour) {
+        int open = 0;
+        for (int sign = -1; sign <= 1; sign += 2) {
+            int cx = x + sign * dx;
+            int cy = y + sign * dy;
+            while (b.contains(cx, cy) && b.at(cx, cy) == colour) {
+                cx += sign * dx;
+                cy += sign * dy;
+            }
+            open += b.contains(cx, cy) && b.at(cx, cy) == EMPTY ? 1 : 0;
+        }
+        return open;
+    }
+
+    static Shape shape_at(const SizedBoard& b, int x, int y, int own, int other) {
+        Shape shape;
         for (const auto& [dx, dy] : DIRS) {
-            int run = 1;
-            int room = 1;
-            bool open_ends[2] = {false, false};
+            const int run = run_through(b, x, y, dx, dy, own);
+            shape.cuts = std::max(shape.cuts, run_through(b, x, y, dx, dy, other) - 1);
+            if (room(b, x, y, dx, dy, own) < 5) {
+                continue;
+            }
+            shape.lines += run >= 2 ? 1 : 0;
+            const int open = open_ends(b, x, y, dx, dy, own);
+            if (run > shape.longest || (run == shape.longest && open > shape.open_ends)) {
+                shape.longest = run;
+                shape.open_ends = open;
+            }
+        }
+        return shape;
+    }
+
+    // True when a stone of `colour` at (x, y) makes a straight four: four in a row whose cells
+    // past both ends are each a five for `colour` under the rule (an open three's vital point).
+    static bool makes_straight_four(SizedBoard& b, int x, int y, int colour, Rule rule) {
+        b.at(x, y) = colour;
+        bool straight = false;
+        for (const auto& [dx, dy] : DIRS) {
+            if (run_through(b, x, y, dx, dy, colour) != 4) {
+                continue;
+            }
+            int fives = 0;
             for (int sign = -1; sign <= 1; sign += 2) {
                 int cx = x + sign * dx;
                 int cy = y + sign * dy;
-                while (on_board(cx, cy) && b[cy][cx] == colour) {
-                    ++run;
+                while (b.contains(cx, cy) && b.at(cx, cy) == colour) {
                     cx += sign * dx;
                     cy += sign * dy;
                 }
-                open_ends[sign > 0] = on_board(cx, cy) && b[cy][cx] == EMPTY;
-                int rx = x + sign * dx;
-                int ry = y + sign * dy;
-                while (on_board(rx, ry) && b[ry][rx] != 3 - colour && room < 5) {
-                    ++room;
-                    rx += sign * dx;
-                    ry += sign * dy;
-                }
+                fives += b.contains(cx, cy) && b.at(cx, cy) == EMPTY && may_play(b, cx, cy, colour, rule) &&
+                                 makes_win(b, cx, cy, colour, rule)
+                             ? 1
+                             : 0;
             }
-            made.five = made.five || run >= 5;
-            made.open_four = made.open_four || (run == 4 && open_ends[0] && open_ends[1]);
-            if (room >= 5) {
-                made.longest = std::max(made.longest, run);
-            }
+            straight = straight || fives == 2;
         }
-        return made;
+        b.at(x, y) = EMPTY;
+        return straight;
     }
 
     std::size_t next(std::size_t n) {

@@ -39,7 +39,7 @@ struct LevelEntry {
 inline constexpr std::array<LevelEntry, LEVEL_COUNT> LEVELS{{
     {Level::novice, level_name(Level::novice), std::nullopt},
     {Level::beginner, level_name(Level::beginner), SearchLimits{.max_depth = 2, .max_nodes = 8'000, .time_ms = 200, .threads = 1},
-     LevelStyle{.margin = 120, .alternatives = 4, .casual_per_mille = 600, .casual_pool = 6}},
+     LevelStyle{.margin = 120, .alternatives = 4, .casual_per_mille = 300, .casual_pool = 6}},
     {Level::intermediate, level_name(Level::intermediate), SearchLimits{.max_depth = 5, .max_nodes = 30'000, .time_ms = 500, .threads = 1},
      LevelStyle{.margin = 60, .alternatives = 4}},
     {Level::advanced, level_name(Level::advanced), SearchLimits{.max_depth = 0, .max_nodes = 120'000, .time_ms = 1000, .threads = 1},

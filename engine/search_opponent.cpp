@@ -28,11 +28,11 @@ std::uint64_t mix(std::uint64_t z) {
 
 // The position's own number, so that a choice depends on the seed and the position, not on the
 // order the stones came in nor on what was undone before.
-std::uint64_t position_key(const Board& board, int own_colour) {
+std::uint64_t position_key(const SizedBoard& board, int own_colour) {
     std::uint64_t key = 0xCBF29CE484222325ULL ^ static_cast<std::uint64_t>(own_colour);
-    for (const auto& row : board) {
-        for (int cell : row) {
-            key = (key ^ static_cast<std::uint64_t>(cell)) * 0x100000001B3ULL;
+    for (int y = 0; y < board.size(); ++y) {
+        for (int x = 0; x < board.size(); ++x) {
+            key = (key ^ static_cast<std::uint64_t>(board.at(x, y))) * 0x100000001B3ULL;
         }
     }
     return key;
@@ -116,7 +116,10 @@ std::uint64_t draw_game_seed() {
 }
 
 SearchOpponent::SearchOpponent(Level level, std::optional<std::uint64_t> seed)
-    : entry_(level_entry(level)), limits_(*entry_.limits), seed_(seed ? *seed : draw_game_seed()) {}
+    : SearchOpponent(level_entry(level), seed) {}
+
+SearchOpponent::SearchOpponent(const LevelEntry& entry, std::optional<std::uint64_t> seed)
+    : entry_(entry), limits_(*entry_.limits), seed_(seed ? *seed : draw_game_seed()) {}
 
 std::string_view SearchOpponent::name() const {
     return entry_.name;
@@ -128,6 +131,11 @@ void SearchOpponent::new_game() {
 }
 
 std::optional<OpponentMove> SearchOpponent::choose(const Board& board, int own_colour, Rule rule,
+                                                   const std::atomic<bool>& stop) {
+    return choose(SizedBoard(board), own_colour, rule, stop);
+}
+
+std::optional<OpponentMove> SearchOpponent::choose(const SizedBoard& board, int own_colour, Rule rule,
                                                    const std::atomic<bool>& stop) {
     const auto start = Clock::now();
     if (clear_pending_.exchange(false)) {
@@ -142,7 +150,7 @@ std::optional<OpponentMove> SearchOpponent::choose(const Board& board, int own_c
         pick(seed, key, CASUAL_ROLL, 1000) < static_cast<std::size_t>(style.casual_per_mille)) {
         if (const int point = casual_point(pos, own_colour, style, seed, key); point >= 0) {
             return OpponentMove{
-                .x = point % BOARD_SIZE, .y = point / BOARD_SIZE, .depth = 1, .elapsed_ms = elapsed_since(start)};
+                .x = pos.x_of(point), .y = pos.y_of(point), .depth = 1, .elapsed_ms = elapsed_since(start)};
         }
     }
     const SearchResult result = engine_.search(board, own_colour, limits_, stop, rule);
@@ -161,7 +169,7 @@ std::optional<OpponentMove> SearchOpponent::choose(const Board& board, int own_c
     if (stop.load() || pos.stones() < 2 || !unforced(pos, own_colour)) {
         return move;
     }
-    const int best = move.y * BOARD_SIZE + move.x;
+    const int best = pos.point_at(move.x, move.y);
     int chosen = best;
     if (style.margin > 0 && style.alternatives > 0) {
         // Each move is scored alike, by the opponent's answer to it within the same shorter
@@ -179,8 +187,8 @@ std::optional<OpponentMove> SearchOpponent::choose(const Board& board, int own_c
                 }
                 limits.time_ms = std::min(limits.time_ms, left);
             }
-            Board after = board;
-            after[point / BOARD_SIZE][point % BOARD_SIZE] = own_colour;
+            SizedBoard after = board;
+            after.at(pos.x_of(point), pos.y_of(point)) = own_colour;
             const SearchResult reply = engine_.search(after, other, limits, stop, rule);
             return reply.forced_win ? -WIN_SCORE : -reply.score;
         };
@@ -201,8 +209,8 @@ std::optional<OpponentMove> SearchOpponent::choose(const Board& board, int own_c
             }
         }
     }
-    move.x = chosen % BOARD_SIZE;
-    move.y = chosen / BOARD_SIZE;
+    move.x = pos.x_of(chosen);
+    move.y = pos.y_of(chosen);
     move.elapsed_ms = elapsed_since(start);
     return move;
 }

@@ -18,6 +18,9 @@ class SearchOpponent final : public Opponent {
 public:
     // Without a seed, one is drawn at random, as at every new game.
     explicit SearchOpponent(Level level, std::optional<std::uint64_t> seed = std::nullopt);
+    // A level with other limits or another style than LEVELS gives it, for the benchmarks that
+    // look for a level's settings. `entry` has limits and outlives the opponent.
+    explicit SearchOpponent(const LevelEntry& entry, std::optional<std::uint64_t> seed = std::nullopt);
 
     std::string_view name() const override;
     bool answers_at_once() const override { return false; }
@@ -32,6 +35,10 @@ public:
     using Opponent::choose;
     std::optional<OpponentMove> choose(const Board& board, int own_colour, Rule rule,
                                        const std::atomic<bool>& stop) override;
+    // The same on a board of any size the engine plays, for the benchmarks (the game's own board
+    // is 15 x 15); a 15 x 15 board gives the same move.
+    std::optional<OpponentMove> choose(const SizedBoard& board, int own_colour, Rule rule,
+                                       const std::atomic<bool>& stop);
 
 private:
     const LevelEntry& entry_;

@@ -7,10 +7,17 @@
 #
 #   tools/engine_ab.sh LADDER OTHER-LADDER PROCESSES LIMIT...    a limit as for --ab: 50000, 250ms
 #   OPENINGS=FILE tools/engine_ab.sh ...                          from the openings of FILE
+#   RULE=renju SIZE=15 tools/engine_ab.sh ...                     under a rule (free, standard,
+#                                                                 renju) on a board of 15 to 20
+# The other build must take the rule and size too; an older one is refused, not left to play
+# free-style on 15x15.
 set -eu
 ladder=$1 other=$2 procs=$3
 shift 3
 openings=${OPENINGS:-}
+rule=${RULE:-free} size=${SIZE:-15}
+# A bad rule or size, or an other build that cannot play them, stops here, before any game.
+"$ladder" --rule "$rule" --size "$size" --ab "$other" 1 2 2-1 $openings > /dev/null
 if [ -n "$openings" ]; then
     games=$(( 2 * $(grep -c , "$openings") ))
 else
@@ -19,20 +26,25 @@ fi
 out=$(mktemp -d)
 all=$(mktemp)
 trap 'rm -rf "$out" "$all"' EXIT
+n=0
 for limit in "$@"; do
+    n=$(( n + 1 ))
     per=$(( (games + procs - 1) / procs ))
     first=1
     while [ "$first" -le "$games" ]; do
         last=$(( first + per - 1 ))
         [ "$last" -gt "$games" ] && last=$games
-        "$ladder" --ab "$other" "$limit" "$games" "$first-$last" $openings > "$out/$limit.$first" &
+        "$ladder" --rule "$rule" --size "$size" --ab "$other" "$limit" "$games" "$first-$last" $openings > "$out/$n.$limit.$first" &
         first=$(( last + 1 ))
     done
     wait
 done
 cat "$out"/* | grep "^this build vs" > "$all"
+echo "game: $rule ${size}x$size"
+n=0
 for limit in "$@"; do
-    cat "$out/$limit".* | grep '^SCORE' | sed "s/^/$limit: /"
+    n=$(( n + 1 ))
+    cat "$out/$n.$limit".* | grep '^SCORE' | sed "s/^/$limit: /"
 done
 awk '
     / upper won/ { w++ } / lower won/ { l++ } / draw after/ { d++ }
