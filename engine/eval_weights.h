@@ -87,15 +87,19 @@ inline std::array<int, THREAT_TERMS> threat_counts(const Position& pos, int side
             -pos.count(other, T_BLOCK4), -pos.count(other, T_FLEX3), -pos.count(other, T_THREE3)};
 }
 
+// The side to move's share of its points' values, in percent: its move comes first.
+inline constexpr int HAND_MOVER_SHARE = 120;
+inline constexpr int MOVER_SHARE = HAND_MOVER_SHARE;
+
 // Besides the weights: a double three of the side to move that the other side cannot meet with
 // a four wins unless the search finds otherwise.
 inline constexpr int FREE_DOUBLE_THREE = 2000;
 
-// The static evaluation for `side` to move: its points' values and a fifth more (its move
-// comes first), less the other side's, plus its threats' terms. Unclamped.
+// The static evaluation for `side` to move: its share of its points' values less the other
+// side's values, plus the threats' terms. Unclamped.
 inline int evaluate_position(const Position& pos, int side, const ThreatWeights& weights = THREAT_WEIGHTS) {
     const int other = opponent_of(side);
-    int score = pos.total(side) * 6 / 5 - pos.total(other);
+    int score = pos.total(side) * MOVER_SHARE / 100 - pos.total(other);
     const auto counts = threat_counts(pos, side);
     for (int i = 0; i < THREAT_TERMS; ++i) {
         score += counts[i] * weights[i];

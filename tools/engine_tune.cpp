@@ -40,8 +40,10 @@
 
 namespace {
 
-// The parameters of the fit: the point weights, then the threat terms.
-constexpr int PARAMS = int{WEIGHT_TERMS} + int{THREAT_TERMS};
+// The parameters of the fit: the point weights, the threat terms, then the side to move's
+// share of its points' values, in percent.
+constexpr int SHARE = int{WEIGHT_TERMS} + int{THREAT_TERMS};
+constexpr int PARAMS = SHARE + 1;
 using Params = std::array<int, PARAMS>;
 
 // The point weights the fit may move: the rest belong to points that quiet positions never have.
@@ -52,7 +54,8 @@ constexpr const char* PARAM_NAMES[PARAMS]{
     "one",          "block2",        "flex2",         "block3",         "flex3",         "block4",
     "flex4",        "five",          "double4",       "four3",          "double3",       "three+block3",
     "three+flex2",  "flex2 pair",    "flex2+block3",  "four+flex2",     "four+block3",   "block3 pair",
-    "mover fours",  "mover threes",  "mover 3x3",     "waiter fours",   "waiter threes", "waiter 3x3"};
+    "mover fours",  "mover threes",  "mover 3x3",     "waiter fours",   "waiter threes", "waiter 3x3",
+    "mover share %"};
 
 struct Game {
     int winner = 0;  // 0 drawn
@@ -60,7 +63,10 @@ struct Game {
 };
 
 struct Samples {
-    std::vector<std::vector<float>> columns = std::vector<std::vector<float>>(PARAMS);  // x by parameter
+    // the point features of the side to move and of the other side, and the threat counts
+    std::vector<std::vector<float>> own = std::vector<std::vector<float>>(WEIGHT_TERMS);
+    std::vector<std::vector<float>> their = std::vector<std::vector<float>>(WEIGHT_TERMS);
+    std::vector<std::vector<float>> threats = std::vector<std::vector<float>>(THREAT_TERMS);
     std::vector<double> extra;   // the evaluation's term outside the weights
     std::vector<double> result;  // 1 the mover won, 0 lost, 0.5 drawn
     std::vector<char> held_out;
@@ -228,11 +234,12 @@ Samples samples_of(const std::vector<Game>& games) {
                 const auto own = colour_features(pos, side);
                 const auto their = colour_features(pos, other);
                 for (int t = 0; t < WEIGHT_TERMS; ++t) {
-                    s.columns[t].push_back(static_cast<float>(1.2 * own[t] - their[t]));
+                    s.own[t].push_back(static_cast<float>(own[t]));
+                    s.their[t].push_back(static_cast<float>(their[t]));
                 }
                 const auto counts = threat_counts(pos, side);
                 for (int t = 0; t < THREAT_TERMS; ++t) {
-                    s.columns[WEIGHT_TERMS + t].push_back(static_cast<float>(counts[t]));
+                    s.threats[t].push_back(static_cast<float>(counts[t]));
                 }
                 s.extra.push_back(pos.count(side, T_THREE3) > 0 && pos.fours(other) == 0 ? FREE_DOUBLE_THREE : 0);
                 const int winner = games[g].winner;
@@ -250,28 +257,48 @@ Samples samples_of(const std::vector<Game>& games) {
     return s;
 }
 
+// How the evaluation of each sample moves with the parameter `p` of `w`.
+std::vector<double> derivative(const Samples& s, const Params& w, int p) {
+    std::vector<double> d(s.size(), 0.0);
+    const double share = w[SHARE] / 100.0;
+    for (std::size_t n = 0; n < d.size(); ++n) {
+        if (p < WEIGHT_TERMS) {
+            d[n] = share * s.own[p][n] - s.their[p][n];
+        } else if (p < SHARE) {
+            d[n] = s.threats[p - WEIGHT_TERMS][n];
+        } else {
+            for (int t = 0; t < WEIGHT_TERMS; ++t) {
+                d[n] += w[t] * static_cast<double>(s.own[t][n]) / 100.0;
+            }
+        }
+    }
+    return d;
+}
+
 std::vector<double> evaluations(const Samples& s, const Params& w) {
     std::vector<double> e = s.extra;
-    for (int t = 0; t < PARAMS; ++t) {
-        if (w[t] != 0) {
+    for (int p = 0; p < SHARE; ++p) {
+        if (w[p] != 0) {
+            const std::vector<double> d = derivative(s, w, p);
             for (std::size_t n = 0; n < e.size(); ++n) {
-                e[n] += static_cast<double>(s.columns[t][n]) * w[t];
+                e[n] += d[n] * w[p];
             }
         }
     }
     return e;
 }
 
-// The mean log-loss over the training or the held-out samples of the evaluations `e`, with the
-// parameter `t` moved by `delta` (none when t < 0).
-double log_loss(const Samples& s, const std::vector<double>& e, double k, bool held_out, int t = -1, int delta = 0) {
+// The mean log-loss over the training or the held-out samples of the evaluations `e`, each
+// moved by `delta` times `d` when given.
+double log_loss(const Samples& s, const std::vector<double>& e, double k, bool held_out,
+                const std::vector<double>* d = nullptr, int delta = 0) {
     double sum = 0;
     std::size_t n = 0;
     for (std::size_t i = 0; i < e.size(); ++i) {
         if ((s.held_out[i] != 0) != held_out) {
             continue;
         }
-        const double v = t < 0 ? e[i] : e[i] + static_cast<double>(s.columns[t][i]) * delta;
+        const double v = d == nullptr ? e[i] : e[i] + (*d)[i] * delta;
         const double p = std::clamp(1.0 / (1.0 + std::exp(-v / k)), 1e-6, 1 - 1e-6);
         sum -= s.result[i] * std::log(p) + (1 - s.result[i]) * std::log(1 - p);
         ++n;
@@ -292,7 +319,7 @@ bool allowed(const Params& w) {
             return false;
         }
     }
-    return w[W_ONE] > 0;
+    return w[W_ONE] > 0 && w[SHARE] >= 100 && w[SHARE] <= 300;
 }
 
 double fit_scale(const Samples& s, const std::vector<double>& e) {
@@ -316,6 +343,7 @@ int fit(const std::vector<Game>& games) {
     Params w{};
     std::copy(POINT_WEIGHTS.begin(), POINT_WEIGHTS.end(), w.begin());
     std::copy(THREAT_WEIGHTS.begin(), THREAT_WEIGHTS.end(), w.begin() + WEIGHT_TERMS);
+    w[SHARE] = MOVER_SHARE;
     const Params start = w;
     std::vector<double> e = evaluations(s, w);
     const double k = fit_scale(s, e);
@@ -326,6 +354,7 @@ int fit(const std::vector<Game>& games) {
     for (int t = 0; t < THREAT_TERMS; ++t) {
         trained.push_back(WEIGHT_TERMS + t);
     }
+    trained.push_back(SHARE);
     Params step{};
     for (int t : trained) {
         step[t] = std::max(4, std::abs(w[t]) / 10);
@@ -335,17 +364,18 @@ int fit(const std::vector<Game>& games) {
         bool coarse = false;
         for (int t : trained) {
             bool moved = false;
+            const std::vector<double> d = derivative(s, w, t);
             for (int sign : {+1, -1}) {
                 Params trial = w;
                 trial[t] += sign * step[t];
                 if (!allowed(trial)) {
                     continue;
                 }
-                const double loss = log_loss(s, e, k, false, t, sign * step[t]);
+                const double loss = log_loss(s, e, k, false, &d, sign * step[t]);
                 if (loss < best - 1e-9) {
                     best = loss;
                     for (std::size_t i = 0; i < e.size(); ++i) {
-                        e[i] += static_cast<double>(s.columns[t][i]) * sign * step[t];
+                        e[i] += d[i] * sign * step[t];
                     }
                     w = trial;
                     moved = true;
@@ -372,7 +402,7 @@ int fit(const std::vector<Game>& games) {
     for (int i = 0; i < THREAT_TERMS; ++i) {
         std::printf("%s%d", i > 0 ? ", " : "", w[WEIGHT_TERMS + i]);
     }
-    std::printf("};\n");
+    std::printf("};\ninline constexpr int MOVER_SHARE = %d;\n", w[SHARE]);
     return 0;
 }
 
