@@ -23,13 +23,16 @@
 //                                       older engine kept in a folder of its own), both at
 //                                       NODES nodes a move (or "250ms": that many milliseconds
 //                                       a move, one thread, for changes that spend the clock
-//                                       rather than nodes), from the listed openings and then
+//                                       rather than nodes; "250ms:2" this build on 2 threads
+//                                       as pbrain-zelmora's thread_num, "250ms:1:2" the other
+//                                       on 2, where its --serve reads them), from the listed openings and then
 //                                       the short openings of the study games; FIRST-LAST
 //                                       plays a slice of the games; FILE (after the slice):
 //                                       the openings instead, one a line, "x,y x,y ..." from 0,
 //                                       black first (positions of lost games, say)
-//   engine_ladder --serve               the other side of --ab: reads "NODES SIDE BOARD [MS]"
-//                                       lines (BOARD 225 digits, row by row) and answers "X Y"
+//   engine_ladder --serve               the other side of --ab: reads "NODES SIDE BOARD [MS
+//                                       [THREADS]]" lines (BOARD 225 digits, row by row) and
+//                                       answers "X Y"
 //
 // How the openings were made: `--candidates 200 300000` draws 3- to 5-stone openings, black
 // first, around the centre and six off-centre points: black's stones within two cells of the
@@ -113,6 +116,7 @@ struct Player {
     std::unique_ptr<SearchOpponent> opponent;  // a search level as the game plays it
     std::uint64_t nodes = 0;  // > 0: plays at these nodes instead of the level's limits
     int time_ms = 0;          // > 0: plays at this time a move instead
+    int threads = 1;          // with time_ms: the search threads, as pbrain-zelmora's thread_num
     FILE* to_other = nullptr;  // set: the move comes from another build's --serve
     FILE* from_other = nullptr;
     SearchEngine engine{std::size_t{32} << 20};
@@ -134,8 +138,8 @@ std::string board_digits(const Board& board) {
 
 std::pair<int, int> choose(Player& player, const Board& board, int side) {
     if (player.to_other != nullptr) {
-        std::fprintf(player.to_other, "%llu %d %s %d\n", static_cast<unsigned long long>(player.nodes),
-                     side, board_digits(board).c_str(), player.time_ms);
+        std::fprintf(player.to_other, "%llu %d %s %d %d\n", static_cast<unsigned long long>(player.nodes),
+                     side, board_digits(board).c_str(), player.time_ms, player.threads);
         std::fflush(player.to_other);
         int x = -1;
         int y = -1;
@@ -158,7 +162,8 @@ std::pair<int, int> choose(Player& player, const Board& board, int side) {
         ++player.moves;
         return m ? std::pair{m->x, m->y} : std::pair{-1, -1};
     }
-    const SearchLimits limits{.max_depth = 0, .max_nodes = player.nodes, .time_ms = player.time_ms, .threads = 1};
+    const SearchLimits limits{.max_depth = 0, .max_nodes = player.nodes, .time_ms = player.time_ms,
+                              .threads = player.threads};
     if (player.nodes == 0 && player.time_ms == 0) {
         const GobangAI ai;
         return ai.choose(board, side, 3 - side).point;
@@ -314,14 +319,16 @@ int serve() {
     char text[512];
     while (std::fgets(text, sizeof text, stdin) != nullptr) {
         int time_ms = 0;
-        if (std::sscanf(text, "%llu %d %225s %d", &nodes, &side, digits, &time_ms) < 3) {
+        int threads = 1;
+        if (std::sscanf(text, "%llu %d %225s %d %d", &nodes, &side, digits, &time_ms, &threads) < 3) {
             break;
         }
         Board board{};
         for (int i = 0; i < BOARD_SIZE * BOARD_SIZE && digits[i] != '\0'; ++i) {
             board[i / BOARD_SIZE][i % BOARD_SIZE] = digits[i] - '0';
         }
-        const SearchLimits limits{.max_depth = 0, .max_nodes = nodes, .time_ms = time_ms, .threads = 1};
+        const SearchLimits limits{.max_depth = 0, .max_nodes = nodes, .time_ms = time_ms,
+                                  .threads = std::clamp(threads, 1, MAX_SEARCH_THREADS)};
         const SearchResult r = engine.search(board, side, limits, stop);
         std::printf("%d %d\n", r.move ? r.move->x : -1, r.move ? r.move->y : -1);
         std::fflush(stdout);
@@ -351,8 +358,8 @@ std::vector<Opening> read_openings(const char* path) {
     return out;
 }
 
-int against_other_build(const char* other, std::uint64_t nodes, int time_ms, int games, int first, int last,
-                        const std::vector<Opening>& openings) {
+int against_other_build(const char* other, std::uint64_t nodes, int time_ms, std::pair<int, int> threads, int games,
+                        int first, int last, const std::vector<Opening>& openings) {
     int to_child[2];
     int from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) {
@@ -374,10 +381,12 @@ int against_other_build(const char* other, std::uint64_t nodes, int time_ms, int
     Player mine;
     mine.nodes = nodes;
     mine.time_ms = time_ms;
+    mine.threads = threads.first;
     mine.name = "this build";
     Player theirs;
     theirs.nodes = nodes;
     theirs.time_ms = time_ms;
+    theirs.threads = threads.second;
     theirs.name = "other build";
     theirs.to_other = fdopen(to_child[1], "w");
     theirs.from_other = fdopen(from_child[0], "r");
@@ -415,8 +424,14 @@ int main(int argc, char** argv) {
         }
         char* unit = nullptr;
         const std::uint64_t amount = std::strtoull(argv[3], &unit, 10);
-        const bool clock = std::strcmp(unit, "ms") == 0;
-        return against_other_build(argv[2], clock ? 0 : amount, clock ? static_cast<int>(amount) : 0, games,
+        const bool clock = std::strncmp(unit, "ms", 2) == 0;
+        std::pair<int, int> threads{1, 1};
+        if (clock && unit[2] != '\0' && std::sscanf(unit + 2, ":%d:%d", &threads.first, &threads.second) < 1) {
+            std::fprintf(stderr, "engine_ladder: a clock limit is MSms[:THREADS[:OTHER-THREADS]], not '%s'\n", argv[3]);
+            return 2;
+        }
+        threads = {std::clamp(threads.first, 1, MAX_SEARCH_THREADS), std::clamp(threads.second, 1, MAX_SEARCH_THREADS)};
+        return against_other_build(argv[2], clock ? 0 : amount, clock ? static_cast<int>(amount) : 0, threads, games,
                                    std::max(first, 1), last, openings);
     }
     const int games = argc > 1 ? std::max(2, std::atoi(argv[1])) : 24;
