@@ -18,6 +18,8 @@ PointFeatures point_features(const std::array<int, SHAPE_COUNT>& n) {
     } else if (fours == 1 && threes > 0) {
         f[W_FOUR_THREE] = 1;
     } else if (fours == 1) {
+        f[W_FOUR_FLEX2] = n[SHAPE_FLEX2];
+        f[W_FOUR_BLOCK3] = n[SHAPE_BLOCK3];
     } else if (threes >= 2) {
         f[W_DOUBLE_THREE] = 1;
     } else if (threes == 1) {
@@ -26,6 +28,7 @@ PointFeatures point_features(const std::array<int, SHAPE_COUNT>& n) {
     } else {
         f[W_FLEX2_PAIR] = n[SHAPE_FLEX2] >= 2 ? 1 : 0;
         f[W_FLEX2_BLOCK3] = n[SHAPE_FLEX2] > 0 && n[SHAPE_BLOCK3] > 0 ? 1 : 0;
+        f[W_BLOCK3_PAIR] = n[SHAPE_BLOCK3] >= 2 ? 1 : 0;
     }
     return f;
 }

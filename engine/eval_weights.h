@@ -5,12 +5,14 @@
 #include <array>
 
 #include "engine/patterns.h"
+#include "engine/position.h"
 
 // What an empty point is worth to one colour: a weight for each shape it would make along its
 // four lines, and a weight for each combination of shapes on one point that is worth more than
 // its parts. A point's value is the sum of its features times these weights; the search's
-// evaluation sums the values of every empty point. tools/engine_tune.cpp fits the weights by
-// logistic regression on positions of self-play games.
+// evaluation sums the values of every empty point, and adds a weight for each point where a side
+// threatens (see evaluate_position). tools/engine_tune.cpp fits the weights by logistic
+// regression on positions of self-play games.
 
 enum WeightTerm : int {
     W_ONE,
@@ -28,6 +30,9 @@ enum WeightTerm : int {
     W_THREE_FLEX2,     // an open three, each open two beside it
     W_FLEX2_PAIR,      // no three: two open twos or more
     W_FLEX2_BLOCK3,    // no three: an open two and a closed three
+    W_FOUR_FLEX2,      // a four and no three: each open two beside it
+    W_FOUR_BLOCK3,     // a four and no three: each closed three beside it (a double four next)
+    W_BLOCK3_PAIR,     // no three or four: two closed threes or more (fours for a VCF)
     WEIGHT_TERMS
 };
 
@@ -46,7 +51,7 @@ inline int weighted_value(const PointFeatures& features, const PointWeights& wei
 }
 
 // The weights set by hand before any tuning, kept for the tuning tool's comparison.
-inline constexpr PointWeights HAND_WEIGHTS{1, 4, 12, 15, 50, 60, 600, 6000, 500, 400, 250, 20, 15, 20, 15};
+inline constexpr PointWeights HAND_WEIGHTS{1, 4, 12, 15, 50, 60, 600, 6000, 500, 400, 250, 20, 15, 20, 15, 0, 0, 0};
 
 // The weights the engine plays with. A fit of engine_tune (1,200 games at 30,000 nodes a move:
 // {1, 2, 13, 20, 55, 85, 600, 6000, 500, 400, 0, 60, 24, 9, 1}, with the closed two raised to
@@ -54,3 +59,53 @@ inline constexpr PointWeights HAND_WEIGHTS{1, 4, 12, 15, 50, 60, 600, 6000, 500,
 // threats, but narrowed the levels' ladder (大师 against 高级 58 % where the hand-set weights
 // score 88 %), so the hand-set weights stay until a fit keeps the ladder too.
 inline constexpr PointWeights POINT_WEIGHTS = HAND_WEIGHTS;
+
+// What the points where a side threatens are worth beyond their values, by who is to move: the
+// side to move can make its four or its three at once, the other side only after an answer.
+// A weight for each count of points with a four (T_BLOCK4), an open three (T_FLEX3) or two
+// open threes (T_THREE3) to make; the points with more are never quiet.
+enum ThreatTerm : int {
+    TW_MOVER_FOURS,
+    TW_MOVER_THREES,
+    TW_MOVER_DOUBLE_THREES,
+    TW_WAITER_FOURS,
+    TW_WAITER_THREES,
+    TW_WAITER_DOUBLE_THREES,
+    THREAT_TERMS
+};
+using ThreatWeights = std::array<int, THREAT_TERMS>;
+
+// The hand-set evaluation had none.
+inline constexpr ThreatWeights HAND_THREAT_WEIGHTS{};
+inline constexpr ThreatWeights THREAT_WEIGHTS = HAND_THREAT_WEIGHTS;
+
+// The count each threat term multiplies in `pos` for `side` to move, the other side's counted
+// negative, so that a weight says what the threat is worth to its owner.
+inline std::array<int, THREAT_TERMS> threat_counts(const Position& pos, int side) {
+    const int other = opponent_of(side);
+    return {pos.count(side, T_BLOCK4),   pos.count(side, T_FLEX3),   pos.count(side, T_THREE3),
+            -pos.count(other, T_BLOCK4), -pos.count(other, T_FLEX3), -pos.count(other, T_THREE3)};
+}
+
+// The side to move's share of its points' values, in percent: its move comes first.
+inline constexpr int HAND_MOVER_SHARE = 120;
+inline constexpr int MOVER_SHARE = HAND_MOVER_SHARE;
+
+// Besides the weights: a double three of the side to move that the other side cannot meet with
+// a four wins unless the search finds otherwise.
+inline constexpr int FREE_DOUBLE_THREE = 2000;
+
+// The static evaluation for `side` to move: its share of its points' values less the other
+// side's values, plus the threats' terms. Unclamped.
+inline int evaluate_position(const Position& pos, int side, const ThreatWeights& weights = THREAT_WEIGHTS) {
+    const int other = opponent_of(side);
+    int score = pos.total(side) * MOVER_SHARE / 100 - pos.total(other);
+    const auto counts = threat_counts(pos, side);
+    for (int i = 0; i < THREAT_TERMS; ++i) {
+        score += counts[i] * weights[i];
+    }
+    if (pos.count(side, T_THREE3) > 0 && pos.fours(other) == 0) {
+        score += FREE_DOUBLE_THREE;
+    }
+    return score;
+}

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/eval_weights.h"
+
 namespace {
 
 constexpr int INF = 30000;
@@ -79,12 +81,7 @@ bool Searcher::aborted() {
 }
 
 int Searcher::evaluate(int side) const {
-    const int other = opponent_of(side);
-    int score = pos_.total(side) * 6 / 5 - pos_.total(other);
-    if (pos_.count(side, T_THREE3) > 0 && pos_.fours(other) == 0) {
-        score += 2000;
-    }
-    return std::clamp(score, -PROVEN_SCORE + 1, PROVEN_SCORE - 1);
+    return std::clamp(evaluate_position(pos_, side), -PROVEN_SCORE + 1, PROVEN_SCORE - 1);
 }
 
 bool Searcher::generate(int side, int ply, int table_move, std::vector<Scored>& out) const {

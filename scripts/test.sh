@@ -40,7 +40,9 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions='$PWD/tests/lsan.supp'" \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE e2e \
   -E 'EngineBoardSizes\.DefendsTheThreatsThatMustBeAnswered/size1[6-9]'
 echo "== AddressSanitizer + UBSan: the display lost while the engine thinks"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# A sanitizer build can take far longer than a plain one to show its first window on a busy
+# machine, so its waits get more room; each wait still ends as soon as what it waits for comes.
+E2E_TIMEOUT=60 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -R '^e2e_display_loss_e2e$'
 
 echo "== ThreadSanitizer: network and protocol tests"
@@ -48,7 +50,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZELMORA_SANITIZE=thread -DZE
 cmake --build build-tsan -j"$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L net
 echo "== ThreadSanitizer: the display lost while the engine thinks"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -R '^e2e_display_loss_e2e$'
+E2E_TIMEOUT=60 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -R '^e2e_display_loss_e2e$'
 
 echo "== fuzzing the line framer and the save decoder"
 bash scripts/run-fuzz.sh

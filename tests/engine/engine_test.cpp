@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/eval_weights.h"
 #include "engine/levels.h"
 #include "engine/patterns.h"
 #include "engine/position.h"
@@ -217,6 +218,68 @@ TEST(EngineShapes, PointThreatsCombineTheFourDirections) {
     for (int s = 1; s < SHAPE_COUNT; ++s) {
         EXPECT_GT(classify_point(Shape(s), SHAPE_NONE, SHAPE_NONE, SHAPE_NONE).value,
                   classify_point(Shape(s - 1), SHAPE_NONE, SHAPE_NONE, SHAPE_NONE).value);
+    }
+}
+
+// The combinations a point's four lines make, each counted only where no stronger one is: a
+// four beside open twos or closed threes, two closed threes, and what takes their place.
+TEST(EngineEvaluation, CombinationFeaturesOfAPoint) {
+    struct Case {
+        std::vector<Shape> shapes;
+        WeightTerm term;
+        int count;
+    };
+    const Case cases[] = {
+        {{SHAPE_BLOCK4, SHAPE_FLEX2, SHAPE_FLEX2, SHAPE_NONE}, W_FOUR_FLEX2, 2},
+        {{SHAPE_BLOCK4, SHAPE_BLOCK3, SHAPE_ONE, SHAPE_NONE}, W_FOUR_BLOCK3, 1},
+        {{SHAPE_BLOCK4, SHAPE_FLEX3, SHAPE_FLEX2, SHAPE_BLOCK3}, W_FOUR_THREE, 1},
+        {{SHAPE_BLOCK4, SHAPE_FLEX3, SHAPE_FLEX2, SHAPE_BLOCK3}, W_FOUR_FLEX2, 0},
+        {{SHAPE_BLOCK4, SHAPE_BLOCK4, SHAPE_BLOCK3, SHAPE_NONE}, W_FOUR_BLOCK3, 0},
+        {{SHAPE_BLOCK3, SHAPE_BLOCK3, SHAPE_FLEX2, SHAPE_NONE}, W_BLOCK3_PAIR, 1},
+        {{SHAPE_BLOCK3, SHAPE_BLOCK3, SHAPE_FLEX2, SHAPE_NONE}, W_FLEX2_BLOCK3, 1},
+        {{SHAPE_BLOCK3, SHAPE_BLOCK3, SHAPE_FLEX3, SHAPE_NONE}, W_BLOCK3_PAIR, 0},
+        {{SHAPE_BLOCK3, SHAPE_BLOCK3, SHAPE_FLEX3, SHAPE_NONE}, W_THREE_BLOCK3, 2},
+        {{SHAPE_BLOCK3, SHAPE_FLEX2, SHAPE_NONE, SHAPE_NONE}, W_BLOCK3_PAIR, 0},
+    };
+    for (const Case& c : cases) {
+        std::array<int, SHAPE_COUNT> counts{};
+        for (Shape shape : c.shapes) {
+            ++counts[shape];
+        }
+        EXPECT_EQ(point_features(counts)[c.term], c.count) << "term " << c.term << ", case " << (&c - cases);
+    }
+}
+
+// The threat terms count for the side that owns the threat: weighing the side to move's fours
+// raises its evaluation by their weight a point, weighing the other side's lowers it, whoever
+// moves, and the colours play no part.
+TEST(EngineEvaluation, ThreatTermsCountForTheSideThatOwnsThem) {
+    // black's closed three on row 7 has two points to make a four; white's open two one, none
+    const Board board = board_with({{5, 7, B}, {6, 7, B}, {7, 7, B}, {8, 7, W}, {3, 3, W}, {4, 4, W}});
+    Board swapped{};
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            swapped[y][x] = board[y][x] == EMPTY ? EMPTY : 3 - board[y][x];
+        }
+    }
+    Position pos;
+    pos.load(board);
+    Position mirror;
+    mirror.load(swapped);
+    ASSERT_EQ(pos.count(B, T_BLOCK4), 2);
+    ASSERT_EQ(pos.count(W, T_BLOCK4), 0);
+    const ThreatWeights none{};
+    ThreatWeights mover_fours{};
+    mover_fours[TW_MOVER_FOURS] = 100;
+    ThreatWeights waiter_fours{};
+    waiter_fours[TW_WAITER_FOURS] = 100;
+    EXPECT_EQ(evaluate_position(pos, B, mover_fours) - evaluate_position(pos, B, none), 200);
+    EXPECT_EQ(evaluate_position(pos, B, waiter_fours), evaluate_position(pos, B, none));
+    EXPECT_EQ(evaluate_position(pos, W, waiter_fours) - evaluate_position(pos, W, none), -200);
+    EXPECT_EQ(evaluate_position(pos, W, mover_fours), evaluate_position(pos, W, none));
+    for (const ThreatWeights& w : {none, mover_fours, waiter_fours}) {
+        EXPECT_EQ(evaluate_position(pos, B, w), evaluate_position(mirror, W, w));
+        EXPECT_EQ(evaluate_position(pos, W, w), evaluate_position(mirror, B, w));
     }
 }
 
