@@ -41,11 +41,11 @@ ThreatBudgets budgets_for(const SearchLimits& limits, bool beside_tree, Rule rul
         return {100'000, shallow ? 0u : 60'000u, 150'000};
     }
     const std::uint64_t n = limits.max_nodes;
-    // On a core of its own the search for threes and fours may take as long as the tree, which
-    // waits for it. Under renju each of its nodes settles black's forbidden points and costs about
-    // four of the tree's, so it gets a quarter of the nodes there, or the move would take three
-    // times as long.
-    const std::uint64_t beside = rule == Rule::renju ? n / 4 : n;
+    // On a core of its own the search for threes and fours may take about as long as the tree,
+    // which waits for it. Each of its nodes costs about two of the tree's, and under renju, where
+    // it settles black's forbidden points, about four, so it gets half the tree's nodes, a quarter
+    // under renju; with all of them a move took up to 5 s instead of 2.
+    const std::uint64_t beside = rule == Rule::renju ? n / 4 : n / 2;
     return {std::max<std::uint64_t>(n / 8, 10'000), shallow ? 0 : beside_tree ? beside : n / 8,
             std::max<std::uint64_t>(n / 4, 10'000)};
 }
