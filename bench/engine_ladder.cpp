@@ -90,6 +90,13 @@ constexpr int OPENING_MARGIN = 200;
 // What every game of this run is played under (--rule, --size).
 LadderGame the_game;
 
+// ZELMORA_LADDER_SLOW_MS=N: every move of a level that takes N ms or more is printed with its
+// position, to find the moves that strain a level's time budget.
+const int slow_ms = [] {
+    const char* value = std::getenv("ZELMORA_LADDER_SLOW_MS");
+    return value != nullptr ? std::atoi(value) : 0;
+}();
+
 // The levels as this run plays them: LEVELS, with what --set changes.
 std::array<LevelEntry, LEVEL_COUNT> levels = LEVELS;
 
@@ -211,6 +218,11 @@ std::pair<int, int> choose(Player& player, const SizedBoard& board, int side) {
         if (m) {
             player.slowest_ms = std::max(player.slowest_ms, m->elapsed_ms);
             player.total_ms += m->elapsed_ms;
+            if (slow_ms > 0 && m->elapsed_ms >= slow_ms) {
+                std::printf("slow: %s took %d ms (depth %d) for %s at %d,%d on %s\n", player.name.c_str(), m->elapsed_ms,
+                            m->depth, side == BLACK_STONE ? "black" : "white", m->x, m->y,
+                            board_digits(board).c_str());
+            }
         }
         ++player.moves;
         return m ? std::pair{m->x, m->y} : std::pair{-1, -1};

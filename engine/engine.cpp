@@ -35,14 +35,18 @@ struct ThreatBudgets {
     std::uint64_t defence = 0;  // all the checks of root moves against the opponent's VCF
 };
 
-ThreatBudgets budgets_for(const SearchLimits& limits, bool beside_tree) {
+ThreatBudgets budgets_for(const SearchLimits& limits, bool beside_tree, Rule rule) {
     const bool shallow = limits.max_depth != 0 && limits.max_depth <= 4;
     if (limits.max_nodes == 0) {
         return {100'000, shallow ? 0u : 60'000u, 150'000};
     }
     const std::uint64_t n = limits.max_nodes;
-    // On a core of its own the search for threes and fours may take as long as the tree.
-    return {std::max<std::uint64_t>(n / 8, 10'000), shallow ? 0 : beside_tree ? n : n / 8,
+    // On a core of its own the search for threes and fours may take as long as the tree, which
+    // waits for it. Under renju each of its nodes settles black's forbidden points and costs about
+    // four of the tree's, so it gets a quarter of the nodes there, or the move would take three
+    // times as long.
+    const std::uint64_t beside = rule == Rule::renju ? n / 4 : n;
+    return {std::max<std::uint64_t>(n / 8, 10'000), shallow ? 0 : beside_tree ? beside : n / 8,
             std::max<std::uint64_t>(n / 4, 10'000)};
 }
 
@@ -108,7 +112,7 @@ public:
             threats_.clear_memory();
             own_threats_.clear_memory();
         }
-        budget_ = budgets_for(limits_, beside_tree_);
+        budget_ = budgets_for(limits_, beside_tree_, root_.rule());
         vct_depth_ = limits_.threat_depth > 0 ? std::min(limits_.threat_depth, 20) : VCT_DEPTH;
         const int planned_ms =
             limits_.target_ms > 0 ? std::min(limits_.target_ms, limits_.time_ms) : limits_.time_ms;
