@@ -44,7 +44,9 @@ struct BrainSettings {
     friend bool operator==(const BrainSettings&, const BrainSettings&) = default;
 };
 
-// The search threads when the manager names none: the search for our threats beside the tree.
+// The search threads when the manager names none. By the clock both search the one tree (the
+// threat searches run before it on the first), so on a single core they cost no strength: two
+// threads pinned to one core scored even against one thread there.
 inline constexpr int DEFAULT_BRAIN_THREADS = 2;
 
 // The most search threads INFO thread_num may ask for: the cores this process may run on (its

@@ -53,12 +53,14 @@ inline int weighted_value(const PointFeatures& features, const PointWeights& wei
 // The weights set by hand before any tuning, kept for the tuning tool's comparison.
 inline constexpr PointWeights HAND_WEIGHTS{1, 4, 12, 15, 50, 60, 600, 6000, 500, 400, 250, 20, 15, 20, 15, 0, 0, 0};
 
-// The weights the engine plays with. A fit of engine_tune (1,200 games at 30,000 nodes a move:
-// {1, 2, 13, 20, 55, 85, 600, 6000, 500, 400, 0, 60, 24, 9, 1}, with the closed two raised to
-// keep the shapes in order) won an A/B match at fixed nodes together with a deeper look at
-// threats, but narrowed the levels' ladder (大师 against 高级 58 % where the hand-set weights
-// score 88 %), so the hand-set weights stay until a fit keeps the ladder too.
-inline constexpr PointWeights POINT_WEIGHTS = HAND_WEIGHTS;
+// The weights the engine plays with, and THREAT_WEIGHTS below: engine_tune's fit to 4,000
+// self-play games of the hand-set evaluation (10,000, 20,000 or 40,000 nodes a move; 91,257
+// quiet positions, a fifth held out), which lowered the held-out log-loss from 0.5692 to
+// 0.5308 and, with the tree's deeper look at the opponent's threes (engine/search.cpp), won its
+// A/B matches on the clock at 250 ms and 1 s a move. The weights the threat terms gave the waiting side's double threes and the mover's
+// fours are below zero: those counts come with points already valued, and the fit takes back
+// what the points overstate.
+inline constexpr PointWeights POINT_WEIGHTS{1, 3, 9, 16, 60, 65, 600, 6000, 500, 400, 150, 48, 44, 23, 18, 101, 81, 15};
 
 // What the points where a side threatens are worth beyond their values, by who is to move: the
 // side to move can make its four or its three at once, the other side only after an answer.
@@ -77,7 +79,7 @@ using ThreatWeights = std::array<int, THREAT_TERMS>;
 
 // The hand-set evaluation had none.
 inline constexpr ThreatWeights HAND_THREAT_WEIGHTS{};
-inline constexpr ThreatWeights THREAT_WEIGHTS = HAND_THREAT_WEIGHTS;
+inline constexpr ThreatWeights THREAT_WEIGHTS{-19, 15, 522, 11, -11, -252};
 
 // The count each threat term multiplies in `pos` for `side` to move, the other side's counted
 // negative, so that a weight says what the threat is worth to its owner.

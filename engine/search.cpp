@@ -194,7 +194,9 @@ int Searcher::search(int depth, int alpha, int beta, int ply, int side, bool pv_
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const int m = moves[i].point;
         const bool quiet = pos_.threat(m, side) < T_FLEX3 && pos_.threat(m, other) < T_FLEX3;
-        const int new_depth = forced ? depth : depth - 1;
+        // A threat with three answers or fewer costs no depth, so the tree follows the
+        // opponent's threes as far as it follows his fours.
+        const int new_depth = forced || (defending && moves.size() <= 3) ? depth : depth - 1;
         const int reduction = (!forced && !defending && depth >= 3 && i >= 3 && quiet) ? 1 : 0;
         pos_.play(m, side);
         int score;

@@ -122,7 +122,10 @@ e2e_start_xvfb() {
         if e2e_display_held "$n"; then
             continue
         fi
-        Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp >"$E2E_ROOT/xvfb-$n.log" 2>&1 &
+        # -noreset: by default the server resets when its last client leaves, and a client that
+        # connects during the reset is refused; the probe below is such a last client, and on a
+        # busy machine the game or xdotool came during the reset.
+        Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp -noreset >"$E2E_ROOT/xvfb-$n.log" 2>&1 &
         E2E_XVFB_PID=$!
         local deadline=$(($(e2e_now_ms) + 10000))
         while kill -0 "$E2E_XVFB_PID" 2>/dev/null && [ "$(e2e_now_ms)" -lt "$deadline" ]; do
