@@ -57,9 +57,9 @@ inline constexpr PointWeights HAND_WEIGHTS{1, 4, 12, 15, 50, 60, 600, 6000, 500,
 // self-play games of the hand-set evaluation (10,000, 20,000 or 40,000 nodes a move; 91,257
 // quiet positions, a fifth held out), which lowered the held-out log-loss from 0.5692 to
 // 0.5308 and, with the tree's deeper look at the opponent's threes (engine/search.cpp), won its
-// A/B matches on the clock at 250 ms and 1 s a move. The weights the threat terms gave the waiting side's double threes and the mover's
-// fours are below zero: those counts come with points already valued, and the fit takes back
-// what the points overstate.
+// A/B matches on the clock at 250 ms and 1 s a move. The weights the threat terms gave the
+// waiting side's double threes and the mover's fours are below zero: those counts come with
+// points already valued, and the fit takes back what the points overstate.
 inline constexpr PointWeights POINT_WEIGHTS{1, 3, 9, 16, 60, 65, 600, 6000, 500, 400, 150, 48, 44, 23, 18, 101, 81, 15};
 
 // What the points where a side threatens are worth beyond their values, by who is to move: the
