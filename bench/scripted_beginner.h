@@ -118,16 +118,23 @@ private:
         return cells;
     }
 
+    // The first cell past the end, towards `sign` along (dx, dy), of the run of `colour` through
+    // (x, y); it may lie off the board.
+    static std::pair<int, int> past_run(const SizedBoard& b, int x, int y, int dx, int dy, int sign, int colour) {
+        int cx = x + sign * dx;
+        int cy = y + sign * dy;
+        while (b.contains(cx, cy) && b.at(cx, cy) == colour) {
+            cx += sign * dx;
+            cy += sign * dy;
+        }
+        return {cx, cy};
+    }
+
     // The empty cells just past both ends of the run of `colour` through (x, y).
     static int open_ends(const SizedBoard& b, int x, int y, int dx, int dy, int colour) {
         int open = 0;
         for (int sign = -1; sign <= 1; sign += 2) {
-            int cx = x + sign * dx;
-            int cy = y + sign * dy;
-            while (b.contains(cx, cy) && b.at(cx, cy) == colour) {
-                cx += sign * dx;
-                cy += sign * dy;
-            }
+            const auto [cx, cy] = past_run(b, x, y, dx, dy, sign, colour);
             open += b.contains(cx, cy) && b.at(cx, cy) == EMPTY ? 1 : 0;
         }
         return open;
@@ -162,12 +169,7 @@ private:
             }
             int fives = 0;
             for (int sign = -1; sign <= 1; sign += 2) {
-                int cx = x + sign * dx;
-                int cy = y + sign * dy;
-                while (b.contains(cx, cy) && b.at(cx, cy) == colour) {
-                    cx += sign * dx;
-                    cy += sign * dy;
-                }
+                const auto [cx, cy] = past_run(b, x, y, dx, dy, sign, colour);
                 fives += b.contains(cx, cy) && b.at(cx, cy) == EMPTY && may_play(b, cx, cy, colour, rule) &&
                                  makes_win(b, cx, cy, colour, rule)
                              ? 1
