@@ -19,22 +19,16 @@ namespace {
 constexpr int B = BLACK_STONE;
 constexpr int W = WHITE_STONE;
 
-struct Stone3 {
-    int x;
-    int y;
-    int colour;
-};
-
-SizedBoard sized_with(int size, const std::vector<Stone3>& stones) {
+SizedBoard sized_with(int size, const std::vector<PlacedStone>& stones) {
     SizedBoard board(size);
-    for (const Stone3& s : stones) {
-        board.at(s.x, s.y) = s.colour;
+    for (const PlacedStone& s : stones) {
+        board.at(s.x, s.y) = s.color;
     }
     return board;
 }
 
 // Row 7 holds . X X X _ X X . with the move at _: a six, an overline.
-std::vector<Stone3> six_around(int colour) {
+std::vector<PlacedStone> six_around(int colour) {
     return {{2, 7, colour}, {3, 7, colour}, {4, 7, colour}, {6, 7, colour}, {7, 7, colour}};
 }
 
@@ -45,7 +39,7 @@ TEST(LadderReferee, JudgesAMoveAsTheRuleDoesOnEveryBoardSize) {
         const char* name;
         Rule rule;
         int size;
-        std::vector<Stone3> stones;
+        std::vector<PlacedStone> stones;
         int x, y, colour;
         Verdict verdict;
     };
@@ -98,12 +92,12 @@ TEST(ScriptedBeginner, BlocksWhatItMustAndExtendsTowardsRoomUnderEveryRule) {
         Rule rule;
         int size;
         int own;
-        std::vector<Stone3> stones;
+        std::vector<PlacedStone> stones;
         std::vector<std::pair<int, int>> good;  // one of these, whatever the seed
         std::vector<std::pair<int, int>> bad;   // never these
     };
     // Black's open three on row 12 beside white's stones that make six at (5, 7), nothing more.
-    std::vector<Stone3> six_and_three = six_around(W);
+    std::vector<PlacedStone> six_and_three = six_around(W);
     six_and_three.insert(six_and_three.end(), {{7, 12, B}, {8, 12, B}, {9, 12, B}, {0, 0, B}, {14, 0, B}});
     const std::vector<Case> cases{
         {"a split four", Rule::free_style, 15, B,
