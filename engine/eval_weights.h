@@ -97,6 +97,11 @@ inline constexpr int MOVER_SHARE = HAND_MOVER_SHARE;
 // a four wins unless the search finds otherwise.
 inline constexpr int FREE_DOUBLE_THREE = 2000;
 
+// That term of the evaluation for `side` to move in `pos`: FREE_DOUBLE_THREE or 0.
+inline int free_double_three(const Position& pos, int side) {
+    return pos.count(side, T_THREE3) > 0 && pos.fours(opponent_of(side)) == 0 ? FREE_DOUBLE_THREE : 0;
+}
+
 // The static evaluation for `side` to move: its share of its points' values less the other
 // side's values, plus the threats' terms. Unclamped.
 inline int evaluate_position(const Position& pos, int side, const ThreatWeights& weights = THREAT_WEIGHTS) {
@@ -106,8 +111,5 @@ inline int evaluate_position(const Position& pos, int side, const ThreatWeights&
     for (int i = 0; i < THREAT_TERMS; ++i) {
         score += counts[i] * weights[i];
     }
-    if (pos.count(side, T_THREE3) > 0 && pos.fours(other) == 0) {
-        score += FREE_DOUBLE_THREE;
-    }
-    return score;
+    return score + free_double_three(pos, side);
 }

@@ -241,7 +241,7 @@ Samples samples_of(const std::vector<Game>& games) {
                 for (int t = 0; t < THREAT_TERMS; ++t) {
                     s.threats[t].push_back(static_cast<float>(counts[t]));
                 }
-                s.extra.push_back(pos.count(side, T_THREE3) > 0 && pos.fours(other) == 0 ? FREE_DOUBLE_THREE : 0);
+                s.extra.push_back(free_double_three(pos, side));
                 const int winner = games[g].winner;
                 s.result.push_back(winner == 0 ? 0.5 : winner == side ? 1.0 : 0.0);
                 s.held_out.push_back(g % 5 == 4 ? 1 : 0);
