@@ -259,16 +259,14 @@ int play(Player& black, Player& white, const Opening& opening, int game, std::st
     while (any_point_to_play(board, side, the_game.rule)) {
         Player& mover = side == BLACK_STONE ? black : white;
         const auto [x, y] = choose(mover, board, side);
-        const std::optional<Forbidden> why = board.contains(x, y) && board.at(x, y) == EMPTY
-                                                 ? forbidden_for(board, x, y, side, the_game.rule)
-                                                 : std::nullopt;
         switch (play_move(board, x, y, side, the_game.rule)) {
             case Verdict::illegal:
                 record += " illegal";
                 return 3 - side;
             case Verdict::forbidden:
+                // The refused move left the board as it was, so the reason is read off it now.
                 record += " " + std::to_string(x) + "," + std::to_string(y) + " forbidden(" +
-                          std::to_string(static_cast<int>(*why)) + ")";
+                          std::to_string(static_cast<int>(*forbidden_for(board, x, y, side, the_game.rule))) + ")";
                 return 3 - side;
             case Verdict::wins:
                 record += " " + std::to_string(x) + "," + std::to_string(y);
