@@ -714,6 +714,10 @@ int main(int argc_given, char** argv_given) {
             return 2;
         }
     }
+    const std::vector<Opening> openings = centred(OPENINGS);
+    if (!all_playable(openings)) {
+        return 2;
+    }
     std::printf("game: %s\n", the_game.text().c_str());
     for (const auto& [low, high, first, last] : pairs) {
         Player lower;
@@ -731,6 +735,6 @@ int main(int argc_given, char** argv_given) {
             upper.opponent = std::make_unique<SearchOpponent>(levels[high]);
             upper.opponent->drop_clock();
         }
-        match(upper, lower, games, first, last, OPENINGS);
+        match(upper, lower, games, first, last, openings);
     }
 }
