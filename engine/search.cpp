@@ -84,6 +84,26 @@ int Searcher::evaluate(int side) const {
     return std::clamp(evaluate_position(pos_, side), -PROVEN_SCORE + 1, PROVEN_SCORE - 1);
 }
 
+// A four-three wins once the four is blocked, as long as the three can still become an open
+// four. Under renju black's three may not: its straight-four point may be forbidden, and then the
+// four-three is a four alone. The lines alone cannot tell, so black's are played out here.
+bool Searcher::four_three_wins(int side) {
+    if (pos_.rule() != Rule::renju || side != BLACK_STONE) {
+        return true;
+    }
+    for (int p = 0; p < pos_.cells(); ++p) {
+        if (pos_.empty(p) && pos_.threat(p, side) == T_FOUR3) {
+            pos_.play(p, side);
+            const bool open_four_next = pos_.count(side, T_FLEX4) > 0;
+            pos_.undo();
+            if (open_four_next) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool Searcher::generate(int side, int ply, int table_move, std::vector<Scored>& out) const {
     const int other = opponent_of(side);
     out.clear();
@@ -156,7 +176,7 @@ int Searcher::search(int depth, int alpha, int beta, int ply, int side, bool pv_
         if (pos_.count(side, T_FLEX4) > 0) {
             return WIN_SCORE - ply - 2;
         }
-        if (pos_.count(side, T_FOUR3) > 0 && pos_.fours(other) == 0) {
+        if (pos_.count(side, T_FOUR3) > 0 && pos_.fours(other) == 0 && four_three_wins(side)) {
             return WIN_SCORE - ply - 4;
         }
     }

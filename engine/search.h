@@ -60,6 +60,7 @@ private:
 
     int search(int depth, int alpha, int beta, int ply, int side, bool pv_node);
     int evaluate(int side) const;
+    bool four_three_wins(int side);
     bool aborted();
     // Fills `out` with the moves worth trying for `side`, best first; returns whether the
     // position is forcing (an answer to a threat), where the depth is not reduced.

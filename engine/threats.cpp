@@ -224,8 +224,16 @@ bool ThreatSearch::vct_attack(Position& pos, int a, int depth, std::vector<int>&
         }
     }
     sort_by_rank(pos, a, moves);
+    const bool renju_black = pos.rule() == Rule::renju && a == BLACK_STONE;
     for (int m : moves) {
+        const bool three = renju_black && pos.threat(m, a) < T_BLOCK4;
         pos.play(m, a);
+        if (three && pos.count(a, T_FLEX4) == 0) {
+            // Black's three whose every straight-four point is forbidden under renju threatens
+            // nothing: white need not answer it.
+            pos.undo();
+            continue;
+        }
         const bool won = vct_defend(pos, a, depth, line);
         pos.undo();
         if (won) {

@@ -20,6 +20,7 @@
 #include "engine/patterns.h"
 #include "engine/position.h"
 #include "engine/search_opponent.h"
+#include "engine/threats.h"
 #include "game/rule.h"
 #include "tests/common/board_with.h"
 
@@ -262,6 +263,85 @@ TEST(EngineRuleLevels, WhiteWinsByAFourWhoseBlockIsForbidden) {
     SearchEngine engine;
     EXPECT_FALSE(engine.find_vcf(board, W, 10'000, stop, Rule::renju).empty());
     EXPECT_TRUE(engine.find_vcf(board, W, 10'000, stop, Rule::free_style).empty());
+}
+
+// Renju positions where black's forbidden points decide whether a threat is real: white's four
+// whose only block black may not play wins, and black's three or four-three whose open four
+// would need a forbidden point threatens nothing. Each is judged by the threat search on its own
+// and by every search level.
+struct RenjuThreatCase {
+    const char* name;
+    std::array<const char*, BOARD_SIZE> rows;  // 'X' black, 'O' white
+    int side;                                  // to move
+    bool wins;
+    EngineMove first;  // the winning move, when it wins
+};
+
+Board board_of_rows(const std::array<const char*, BOARD_SIZE>& rows) {
+    Board board{};
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            board[y][x] = rows[y][x] == 'X' ? B : rows[y][x] == 'O' ? W : EMPTY;
+        }
+    }
+    return board;
+}
+
+TEST(EngineRenjuThreats, ForbiddenPointsDecideWhichThreatsAreReal) {
+    const std::vector<RenjuThreatCase> cases{
+        // (5, 8) makes a four whose only five, (5, 7), would be black's six.
+        {"a four whose only block is forbidden",
+         {"...............", "...............", "...............", ".....X.........", ".....O.........",
+          ".....O.........", ".....O.....X...", "..XXX.XX.......", "...............", "...............",
+          "...............", "...............", "............O..", ".O.............", "...............",},
+         W, true, {5, 8}},
+        // From a ladder game: black's three at (6, 7) can become an open four only through a
+        // forbidden point, so white need not answer it, and the threes and fours that ran
+        // through it are no win.
+        {"black's three whose open four would be forbidden",
+         {"...............", "...............", ".......O.......", ".......XOO..X..", "......OX.XOO...",
+          "..........X....", ".....XOXXXO....", ".......OX......", ".......O.......", "...............",
+          "...............", "...............", "...............", "...............", "...............",},
+         B, false, {}},
+        // From a ladder game: (8, 1) is a four and, by its lines, an open three, but that three's
+        // open four would be forbidden: a four alone, no win.
+        {"black's four-three whose three cannot become an open four",
+         {"...............", ".........X.....", ".....OXXO......", ".....OXO..O....", "....XXOXOXX....",
+          "..XOOOOXXOO....", "....X.OXOOO.X..", ".....X...X.XO..", ".....OX.XO.....", ".........OX....",
+          "...............", "...............", "...............", "...............", "...............",},
+         B, false, {}},
+    };
+    const std::atomic<bool> stop{false};
+    for (const RenjuThreatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Board board = board_of_rows(c.rows);
+        Position pos(Rule::renju);
+        pos.load(board);
+        ThreatSearch threats;
+        threats.set_budget(300'000, &stop);
+        std::vector<int> line;
+        const bool won = threats.vct(pos, c.side, 9, line);
+        EXPECT_EQ(won, c.wins);
+        if (c.wins && won) {
+            EXPECT_EQ(line.front(), pos.point_at(c.first.x, c.first.y));
+        }
+        // 初级 looks two moves ahead and searches no threes, by design.
+        for (const LevelEntry& entry : LEVELS) {
+            if (!entry.limits || entry.level == Level::beginner) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(entry.name));
+            SearchLimits limits = entry.limits_under(Rule::renju);
+            limits.time_ms = 0;
+            SearchEngine engine;
+            const SearchResult r = engine.search(board, c.side, limits, stop, Rule::renju);
+            ASSERT_TRUE(r.move);
+            EXPECT_EQ(r.forced_win, c.wins);
+            if (c.wins) {
+                EXPECT_EQ(*r.move, c.first);
+            }
+        }
+    }
 }
 
 // Every level plays itself from a few openings under each rule: each move is one the rule lets
