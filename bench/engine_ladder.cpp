@@ -105,10 +105,10 @@ const int slow_ms = [] {
     return value != nullptr ? std::atoi(value) : 0;
 }();
 
-// ZELMORA_LADDER_MOVES=DIR: each process of the run (and an --ab match's served side, which
-// inherits it) writes a line a search into DIR/moves.PID: who searched, the stones on the board,
-// nodes, depth, wall and CPU time, context switches, page faults and the core at the start and
-// the end, so that the two sides' conditions can be compared.
+// ZELMORA_LADDER_MOVES=DIR: the sides of an --ab match, this build ("inside") and the served
+// one, which inherits the variable, write a line a search into DIR/moves.PID: the stones on the
+// board, nodes, depth, wall and CPU time, context switches, page faults and the core at the start
+// and the end, so that the two sides' conditions can be compared.
 const char* const moves_dir = std::getenv("ZELMORA_LADDER_MOVES");
 
 long long now_us() {
