@@ -635,7 +635,8 @@ bool take_game_options(std::vector<char*>& args) {
 
 // Takes each "--set LEVEL:KEY=VALUE,..." out of the arguments: the level (1 初级 .. 4 大师) plays
 // with that limit or style instead (keys depth, nodes, threads, threat of its SearchLimits;
-// margin, alternatives, casual, pool of its LevelStyle). False on a bad one.
+// renju, its nodes under renju, 0 for the same as nodes; margin, alternatives, casual, pool of
+// its LevelStyle). False on a bad one.
 bool take_level_settings(std::vector<char*>& args) {
     for (std::size_t i = 1; i < args.size();) {
         if (std::strcmp(args[i], "--set") != 0) {
@@ -670,6 +671,8 @@ bool take_level_settings(std::vector<char*>& args) {
                 limits.max_depth = number;
             } else if (name == "nodes") {
                 limits.max_nodes = static_cast<std::uint64_t>(value);
+            } else if (name == "renju") {
+                levels[level].renju_nodes = static_cast<std::uint64_t>(value);
             } else if (name == "threads") {
                 limits.threads = std::max(1, number);
             } else if (name == "threat") {
@@ -688,9 +691,10 @@ bool take_level_settings(std::vector<char*>& args) {
             }
         }
         const LevelEntry& e = levels[level];
-        std::printf("level %s: depth %d, nodes %llu, threads %d, threat %d; margin %d, alternatives %d, casual %d, pool %d\n",
+        std::printf("level %s: depth %d, nodes %llu (renju %llu), threads %d, threat %d; margin %d, alternatives %d, casual %d, pool %d\n",
                     std::string(e.name).c_str(), e.limits->max_depth,
-                    static_cast<unsigned long long>(e.limits->max_nodes), e.limits->threads, e.limits->threat_depth,
+                    static_cast<unsigned long long>(e.limits->max_nodes),
+                    static_cast<unsigned long long>(e.limits_under(Rule::renju).max_nodes), e.limits->threads, e.limits->threat_depth,
                     e.style.margin, e.style.alternatives, e.style.casual_per_mille, e.style.casual_pool);
     }
     return true;
