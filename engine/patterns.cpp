@@ -261,7 +261,6 @@ struct PointTable {
             point.threat = T_FLEX3;
         }
         point.value = static_cast<std::int16_t>(std::min(value, 30000));
-        point.grade = point_grade(n) & 15;
         return point;
     }
 };

@@ -102,17 +102,12 @@ inline Foul renju_foul(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint
     return threes >= 2 ? FOUL_DOUBLE_THREE : FOUL_NONE;
 }
 
-// The combined threat and the value of a point for one colour, from its four shapes: the value
-// ranks the moves and is summed by the evaluation, which also counts the point by its grade (a
-// PointGrade of engine/eval_weights.h). Four bytes, so that the table of every point stays in
-// the processor's nearest cache.
+// The combined threat and the evaluation weight of a point for one colour, from its four shapes.
 struct PointClass {
     Threat threat = T_NONE;
-    Foul foul : 4 = FOUL_NONE;  // black under renju: why the point may not be played
-    std::uint8_t grade : 4 = 0;
+    Foul foul = FOUL_NONE;  // black under renju: why the point may not be played
     std::int16_t value = 0;
 };
-static_assert(sizeof(PointClass) == 4);
 PointClass classify_point(Shape a, Shape b, Shape c, Shape d);
 // The table behind classify_point, indexed ((a * SHAPE_COUNT + b) * SHAPE_COUNT + c) * SHAPE_COUNT + d.
 const PointClass* point_table();

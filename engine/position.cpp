@@ -4,8 +4,6 @@
 
 #include <memory>
 
-#include "engine/eval_weights.h"
-
 // The neighbours and Zobrist keys of one board size.
 struct PositionGeometry {
     // neighbours[p][dir][i]: the point at offset i - 4 (i < 4), i - 3 (4 <= i < 8), -5 (i = 8)
@@ -22,20 +20,6 @@ namespace {
 constexpr int offset_of(int i) { return i < 4 ? i - 4 : i < 8 ? i - 3 : i == 8 ? -WIDE_REACH : WIDE_REACH; }
 
 constexpr int SIZES = MAX_ENGINE_BOARD - MIN_ENGINE_BOARD + 1;
-
-// The weights of each pair of a point's grades (black's, white's), black's to move low and
-// white's to move times 2^32, as the position sums them.
-constexpr std::array<std::int64_t, GRADES * GRADES> cross_pairs() {
-    std::array<std::int64_t, GRADES * GRADES> pairs{};
-    for (int b = 0; b < GRADES; ++b) {
-        for (int w = 0; w < GRADES; ++w) {
-            pairs[b * GRADES + w] = EVAL_WEIGHTS[cross_index(b, w)] +
-                                    static_cast<std::int64_t>(EVAL_WEIGHTS[cross_index(w, b)]) * (std::int64_t{1} << 32);
-        }
-    }
-    return pairs;
-}
-constexpr auto CROSS_PAIRS = cross_pairs();
 
 struct Geometries {
     std::array<std::array<std::array<std::uint64_t, 2>, MAX_ENGINE_BOARD>, MAX_ENGINE_BOARD> keys{};  // [y][x]
@@ -179,7 +163,6 @@ void Position::reset(int size) {
     near_.fill(0);
     counts_ = {};
     totals_ = {};
-    cross_totals_ = 0;
     moves_.clear();
     hash_ = rule_salt(rule_) ^ size_salt(size_);
     stones_ = 0;
@@ -229,13 +212,10 @@ void Position::load(const SizedBoard& board) {
 }
 
 void Position::account(int point, int sign) {
-    const PointClass& black = classes_[point][0];
-    const PointClass& white = classes_[point][1];
     for (int c = 0; c < 2; ++c) {
         counts_[c][classes_[point][c].threat] += sign;
         totals_[c] += sign * classes_[point][c].value;
     }
-    cross_totals_ += sign * CROSS_PAIRS[black.grade * GRADES + white.grade];
 }
 
 void Position::refresh(int point, int dir) {

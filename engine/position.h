@@ -78,12 +78,6 @@ public:
                count(color, T_FIVE);
     }
     int total(int color) const { return totals_[color - 1]; }
-    // The evaluation's weights (engine/eval_weights.h) of every empty point by its pair of
-    // grades, `color`'s first, summed.
-    int cross_total(int color) const {
-        const auto black = static_cast<std::int32_t>(static_cast<std::uint32_t>(cross_totals_));
-        return color == BLACK_STONE ? black : static_cast<int>((cross_totals_ - black) >> 32);
-    }
     // Whether a stone lies within two cells of the point (the box around it).
     bool near_stone(int point) const { return near_[point] > 0; }
 
@@ -137,9 +131,6 @@ private:
     std::array<std::uint8_t, MAX_CELLS> near_{};
     std::array<std::array<int, T_COUNT>, 2> counts_{};
     std::array<int, 2> totals_{};
-    // Both colours' sums in one: black's in the low 32 bits, white's times 2^32 above them, so
-    // that a point's change is one addition.
-    std::int64_t cross_totals_ = 0;
     std::vector<int> moves_;
     std::uint64_t hash_ = 0;
     int stones_ = 0;

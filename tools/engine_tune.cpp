@@ -1,29 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright 2026 Zelmora maintainers
-// Fits the evaluation's weights beyond the points' values (engine/eval_weights.h: EVAL_WEIGHTS,
-// the points by their pair of grades and the count terms) by logistic regression on self-play
-// positions (the method is known as Texel tuning): the engine plays games against itself from
-// drawn openings, at a node limit drawn for each game; every position of them that the search
-// would evaluate at its horizon (no five for either side to make, no open four for the side to
-// move, nor a four-three the other side cannot answer with a four; with --quiet, only the quiet
-// ones, where neither side has an open three) is kept with the game's result for the side to
-// move, and the weights are moved by gradient descent (Adam, the whole set of positions at each
-// step, so a fit repeats exactly) on the log-loss of the result against
-// 1 / (1 + exp(-evaluation / K)), with a small pull towards the weights the engine plays with,
-// which keeps the weights of rare pairs near them. K is first fitted to the weights the engine
-// plays with, so the new weights keep the scale of the evaluation that the search's margins are
-// set in. The points' values (POINT_WEIGHTS, which also rank the search's moves) stay as they
-// are. Every fifth game's positions are held out: their log-loss says whether the fit
-// generalises.
+// Fits the evaluation's weights (engine/eval_weights.h: the point weights and the threat terms)
+// by logistic regression on self-play positions (the method is known as Texel tuning): the
+// engine plays games against itself from drawn openings, at a node limit drawn for each game;
+// every quiet position of them (no five, open four or four-three for either side to make) is
+// kept with the game's result for the side to move, and the weights are moved one at a time, up
+// or down by a step that grows while it helps and shrinks when it does not, while that lowers
+// the log-loss of the result against 1 / (1 + exp(-evaluation / K)). The shapes' weights stay in
+// the order of the shapes and the points' weights stay >= 0, since the search also ranks its
+// moves by the points' values. K is first fitted to the weights the engine plays with, so the
+// new weights keep the scale of the evaluation that the search's margins are set in. Every fifth
+// game's positions are held out: their log-loss says whether the fit generalises.
 //
 //   engine_tune play GAMES NODES THREADS FILE [FIRST]
 //                          plays GAMES games (numbered from FIRST, 0 unless given: the game's
 //                          number draws its opening and node limit) and appends them to FILE;
 //                          NODES is a list "8000,16000,32000" a game draws its limit from
-//   engine_tune fit [--quiet] [--keep SECTION]... [--steps N] FILE...
+//   engine_tune fit FILE...
 //                          fits the weights to the games of the files and prints them, ready for
-//                          EVAL_WEIGHTS; --keep cross or --keep counts leaves that section as it
-//                          is played, to measure what it adds; N steps of the descent (1500)
+//                          POINT_WEIGHTS and THREAT_WEIGHTS
 //   engine_tune [GAMES [NODES [THREADS]]]
 //                          both at once, in memory: 600 games at 30000 nodes on 6 threads unless
 //                          given
@@ -45,9 +40,22 @@
 
 namespace {
 
-constexpr const char* GRADE_NAMES[GRADES]{"none", "flex2", "block3", "pair", "flex3", "four", "3x3", "win"};
-constexpr const char* COUNT_NAMES[COUNT_TERMS]{"mover fours^2",  "mover threes^2",  "mover fours*threes",
-                                               "waiter fours^2", "waiter threes^2", "waiter fours*threes"};
+// The parameters of the fit: the point weights, the threat terms, then the side to move's
+// share of its points' values, in percent.
+constexpr int SHARE = int{WEIGHT_TERMS} + int{THREAT_TERMS};
+constexpr int PARAMS = SHARE + 1;
+using Params = std::array<int, PARAMS>;
+
+// The point weights the fit may move: the rest belong to points that quiet positions never have.
+constexpr WeightTerm TRAINED[]{W_ONE,          W_BLOCK2,       W_FLEX2,       W_BLOCK3,      W_FLEX3,
+                               W_BLOCK4,       W_DOUBLE_THREE, W_THREE_BLOCK3, W_THREE_FLEX2, W_FLEX2_PAIR,
+                               W_FLEX2_BLOCK3, W_FOUR_FLEX2,   W_FOUR_BLOCK3,  W_BLOCK3_PAIR};
+constexpr const char* PARAM_NAMES[PARAMS]{
+    "one",          "block2",        "flex2",         "block3",         "flex3",         "block4",
+    "flex4",        "five",          "double4",       "four3",          "double3",       "three+block3",
+    "three+flex2",  "flex2 pair",    "flex2+block3",  "four+flex2",     "four+block3",   "block3 pair",
+    "mover fours",  "mover threes",  "mover 3x3",     "waiter fours",   "waiter threes", "waiter 3x3",
+    "mover share %"};
 
 struct Game {
     int winner = 0;  // 0 drawn
@@ -55,12 +63,14 @@ struct Game {
 };
 
 struct Samples {
-    std::vector<float> features;  // EVAL_PARAMS a sample, row by row
-    std::vector<double> extra;    // the evaluation's term outside the weights
-    std::vector<double> result;   // 1 the mover won, 0 lost, 0.5 drawn
+    // the point features of the side to move and of the other side, and the threat counts
+    std::vector<std::vector<float>> own = std::vector<std::vector<float>>(WEIGHT_TERMS);
+    std::vector<std::vector<float>> their = std::vector<std::vector<float>>(WEIGHT_TERMS);
+    std::vector<std::vector<float>> threats = std::vector<std::vector<float>>(THREAT_TERMS);
+    std::vector<double> extra;   // the evaluation's term outside the weights
+    std::vector<double> result;  // 1 the mover won, 0 lost, 0.5 drawn
     std::vector<char> held_out;
     std::size_t size() const { return result.size(); }
-    const float* row(std::size_t n) const { return features.data() + n * EVAL_PARAMS; }
 };
 
 std::uint64_t next_random(std::uint64_t& state) {
@@ -194,27 +204,44 @@ bool quiet(const Position& pos) {
     return true;
 }
 
-// Whether the search would take the static evaluation of `pos` for `side` to move at its horizon:
-// neither side has a five to make, and the side to move has no open four nor a four-three the
-// other side cannot answer with a four (the search scores those as won).
-bool evaluated(const Position& pos, int side) {
-    const int other = opponent_of(side);
-    return pos.count(side, T_FIVE) + pos.count(other, T_FIVE) + pos.count(side, T_FLEX4) == 0 &&
-           (pos.count(side, T_FOUR3) == 0 || pos.fours(other) > 0);
+std::array<int, WEIGHT_TERMS> colour_features(const Position& pos, int color) {
+    std::array<int, WEIGHT_TERMS> sum{};
+    for (int p = 0; p < pos.cells(); ++p) {
+        if (!pos.empty(p)) {
+            continue;
+        }
+        std::array<int, SHAPE_COUNT> shapes{};
+        for (int d = 0; d < 4; ++d) {
+            ++shapes[pos.shape(p, d, color)];
+        }
+        const PointFeatures f = point_features(shapes);
+        for (int i = 0; i < WEIGHT_TERMS; ++i) {
+            sum[i] += f[i];
+        }
+    }
+    return sum;
 }
 
-// Every quiet position of the games (with `leaves`, every position the search would evaluate),
-// from the side to move; every fifth game held out.
-Samples samples_of(const std::vector<Game>& games, bool leaves) {
+// Every quiet position of the games, from the side to move; every fifth game held out.
+Samples samples_of(const std::vector<Game>& games) {
     Samples s;
     for (std::size_t g = 0; g < games.size(); ++g) {
         Position pos;
         int side = BLACK_STONE;
         for (std::size_t i = 0; i < games[g].points.size(); ++i) {
-            if (i >= 3 && (leaves ? evaluated(pos, side) : quiet(pos))) {
-                const EvalFeatures f = eval_features(pos, side);
-                s.features.insert(s.features.end(), f.begin(), f.end());
-                s.extra.push_back(points_value(pos, side) + free_double_three(pos, side));
+            if (i >= 3 && quiet(pos)) {
+                const int other = opponent_of(side);
+                const auto own = colour_features(pos, side);
+                const auto their = colour_features(pos, other);
+                for (int t = 0; t < WEIGHT_TERMS; ++t) {
+                    s.own[t].push_back(static_cast<float>(own[t]));
+                    s.their[t].push_back(static_cast<float>(their[t]));
+                }
+                const auto counts = threat_counts(pos, side);
+                for (int t = 0; t < THREAT_TERMS; ++t) {
+                    s.threats[t].push_back(static_cast<float>(counts[t]));
+                }
+                s.extra.push_back(free_double_three(pos, side));
                 const int winner = games[g].winner;
                 s.result.push_back(winner == 0 ? 0.5 : winner == side ? 1.0 : 0.0);
                 s.held_out.push_back(g % 5 == 4 ? 1 : 0);
@@ -230,80 +257,77 @@ Samples samples_of(const std::vector<Game>& games, bool leaves) {
     return s;
 }
 
-using Weights = std::array<double, EVAL_PARAMS>;
-
-// The samples are shared out in this many fixed slices, summed in order, so that a fit gives the
-// same weights on any machine however its threads run.
-constexpr int SLICES = 6;
-
-template <typename Work>
-void in_slices(std::size_t n, Work work) {
-    std::vector<std::thread> threads;
-    for (int t = 0; t < SLICES; ++t) {
-        threads.emplace_back([&, t] { work(t, n * t / SLICES, n * (t + 1) / SLICES); });
+// How the evaluation of each sample moves with the parameter `p` of `w`.
+std::vector<double> derivative(const Samples& s, const Params& w, int p) {
+    std::vector<double> d(s.size(), 0.0);
+    const double share = w[SHARE] / 100.0;
+    for (std::size_t n = 0; n < d.size(); ++n) {
+        if (p < WEIGHT_TERMS) {
+            d[n] = share * s.own[p][n] - s.their[p][n];
+        } else if (p < SHARE) {
+            d[n] = s.threats[p - WEIGHT_TERMS][n];
+        } else {
+            for (int t = 0; t < WEIGHT_TERMS; ++t) {
+                d[n] += w[t] * static_cast<double>(s.own[t][n]) / 100.0;
+            }
+        }
     }
-    for (std::thread& t : threads) {
-        t.join();
-    }
+    return d;
 }
 
-double evaluation(const Samples& s, std::size_t n, const Weights& w) {
-    const float* f = s.row(n);
-    double e = s.extra[n];
-    for (int i = 0; i < EVAL_PARAMS; ++i) {
-        e += f[i] * w[i];
+std::vector<double> evaluations(const Samples& s, const Params& w) {
+    std::vector<double> e = s.extra;
+    for (int p = 0; p < SHARE; ++p) {
+        if (w[p] != 0) {
+            const std::vector<double> d = derivative(s, w, p);
+            for (std::size_t n = 0; n < e.size(); ++n) {
+                e[n] += d[n] * w[p];
+            }
+        }
     }
     return e;
 }
 
-double probability(double e, double k) { return std::clamp(1.0 / (1.0 + std::exp(-e / k)), 1e-6, 1 - 1e-6); }
-
-// The mean log-loss over the training or the held-out samples, and (for the training samples,
-// when asked) its gradient over the weights.
-double log_loss(const Samples& s, const Weights& w, double k, bool held_out, Weights* gradient = nullptr) {
-    std::array<double, SLICES> sums{};
-    std::array<std::size_t, SLICES> counts{};
-    std::vector<Weights> grads(gradient != nullptr ? SLICES : 0, Weights{});
-    in_slices(s.size(), [&](int t, std::size_t from, std::size_t to) {
-        for (std::size_t n = from; n < to; ++n) {
-            if ((s.held_out[n] != 0) != held_out) {
-                continue;
-            }
-            const double p = probability(evaluation(s, n, w), k);
-            sums[t] -= s.result[n] * std::log(p) + (1 - s.result[n]) * std::log(1 - p);
-            ++counts[t];
-            if (gradient != nullptr) {
-                const double d = (p - s.result[n]) / k;
-                const float* f = s.row(n);
-                for (int i = 0; i < EVAL_PARAMS; ++i) {
-                    grads[t][i] += d * f[i];
-                }
-            }
-        }
-    });
+// The mean log-loss over the training or the held-out samples of the evaluations `e`, each
+// moved by `delta` times `d` when given.
+double log_loss(const Samples& s, const std::vector<double>& e, double k, bool held_out,
+                const std::vector<double>* d = nullptr, int delta = 0) {
     double sum = 0;
-    std::size_t count = 0;
-    for (int t = 0; t < SLICES; ++t) {
-        sum += sums[t];
-        count += counts[t];
-    }
-    if (gradient != nullptr) {
-        gradient->fill(0);
-        for (int t = 0; t < SLICES; ++t) {
-            for (int i = 0; i < EVAL_PARAMS; ++i) {
-                (*gradient)[i] += grads[t][i] / static_cast<double>(std::max<std::size_t>(count, 1));
-            }
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        if ((s.held_out[i] != 0) != held_out) {
+            continue;
         }
+        const double v = d == nullptr ? e[i] : e[i] + (*d)[i] * delta;
+        const double p = std::clamp(1.0 / (1.0 + std::exp(-v / k)), 1e-6, 1 - 1e-6);
+        sum -= s.result[i] * std::log(p) + (1 - s.result[i]) * std::log(1 - p);
+        ++n;
     }
-    return count > 0 ? sum / static_cast<double>(count) : 0;
+    return n > 0 ? sum / static_cast<double>(n) : 0;
 }
 
-double fit_scale(const Samples& s, const Weights& w) {
+// A stronger shape is worth more than a weaker one, and no point's feature is worth less than
+// nothing (the search ranks points by value).
+bool allowed(const Params& w) {
+    for (int t = W_BLOCK2; t <= W_FIVE; ++t) {
+        if (w[t] <= w[t - 1]) {
+            return false;
+        }
+    }
+    for (int t = 0; t < WEIGHT_TERMS; ++t) {
+        if (w[t] < 0) {
+            return false;
+        }
+    }
+    return w[W_ONE] > 0 && w[SHARE] >= 100 && w[SHARE] <= 300;
+}
+
+double fit_scale(const Samples& s, const std::vector<double>& e) {
     double lo = 10, hi = 20000;
     for (int i = 0; i < 100; ++i) {
         const double a = lo + (hi - lo) / 3;
         const double b = hi - (hi - lo) / 3;
-        if (log_loss(s, w, a, false) < log_loss(s, w, b, false)) {
+        if (log_loss(s, e, a, false) < log_loss(s, e, b, false)) {
             hi = b;
         } else {
             lo = a;
@@ -312,103 +336,73 @@ double fit_scale(const Samples& s, const Weights& w) {
     return (lo + hi) / 2;
 }
 
-Weights as_doubles(const EvalWeights& w) {
-    Weights out{};
-    std::copy(w.begin(), w.end(), out.begin());
-    return out;
-}
-
-// Which weights the fit moves: the pairs of grades that the positions have (on quiet ones none
-// with a winning point), not the pair of two empty-handed points, which only counts the empty
-// points, and the count terms; less what --keep leaves as played.
-std::array<bool, EVAL_PARAMS> trained_weights(bool keep_cross, bool keep_counts, bool leaves) {
-    std::array<bool, EVAL_PARAMS> trained{};
-    for (int m = 0; m < GRADES; ++m) {
-        for (int o = 0; o < GRADES; ++o) {
-            trained[cross_index(m, o)] =
-                !keep_cross && (leaves || (m != G_WINNING && o != G_WINNING)) && (m != G_NONE || o != G_NONE);
-        }
-    }
-    for (int i = 0; i < COUNT_TERMS; ++i) {
-        trained[E_COUNTS + i] = !keep_counts;
-    }
-    return trained;
-}
-
-// The pull towards the weights played, per squared unit of evaluation a weight moves.
-constexpr double PULL = 1e-8;
-
-int fit(const std::vector<Game>& games, bool keep_cross, bool keep_counts, bool leaves, int steps) {
-    const Samples s = samples_of(games, leaves);
+int fit(const std::vector<Game>& games) {
+    const Samples s = samples_of(games);
     const auto held = static_cast<std::size_t>(std::count(s.held_out.begin(), s.held_out.end(), 1));
-    std::printf("%zu games, %zu positions (%zu held out)\n", games.size(), s.size(), held);
-    const Weights start = as_doubles(EVAL_WEIGHTS);
-    const double k = fit_scale(s, start);
-    std::printf("K %.1f; log-loss of the weights played: %.5f (held out %.5f)\n", k, log_loss(s, start, k, false),
-                log_loss(s, start, k, true));
-    if (EVAL_WEIGHTS != THREAT_WEIGHTS) {
-        const Weights before = as_doubles(THREAT_WEIGHTS);
-        std::printf("log-loss of the threat terms alone: %.5f (held out %.5f)\n", log_loss(s, before, k, false),
-                    log_loss(s, before, k, true));
+    std::printf("%zu games, %zu quiet positions (%zu held out)\n", games.size(), s.size(), held);
+    Params w{};
+    std::copy(POINT_WEIGHTS.begin(), POINT_WEIGHTS.end(), w.begin());
+    std::copy(THREAT_WEIGHTS.begin(), THREAT_WEIGHTS.end(), w.begin() + WEIGHT_TERMS);
+    w[SHARE] = MOVER_SHARE;
+    const Params start = w;
+    std::vector<double> e = evaluations(s, w);
+    const double k = fit_scale(s, e);
+    const double start_held = log_loss(s, e, k, true);
+    double best = log_loss(s, e, k, false);
+    std::printf("K %.1f; log-loss of the weights played: %.5f (held out %.5f)\n", k, best, start_held);
+    std::vector<int> trained(std::begin(TRAINED), std::end(TRAINED));
+    for (int t = 0; t < THREAT_TERMS; ++t) {
+        trained.push_back(WEIGHT_TERMS + t);
     }
-    const auto trained = trained_weights(keep_cross, keep_counts, leaves);
-    // Adam: each weight's step follows its own gradient's size, so the weights of features
-    // counted in hundreds and of those counted once move alike.
-    Weights w = start;
-    Weights m{};
-    Weights v{};
-    Weights g{};
-    constexpr double RATE = 2.0, BETA1 = 0.9, BETA2 = 0.999, EPSILON = 1e-12;
-    for (int step = 1; step <= steps; ++step) {
-        const double loss = log_loss(s, w, k, false, &g);
-        const double rate = RATE * (step <= steps / 2 ? 1.0 : 2.0 * (steps - step + 1) / steps);
-        for (int i = 0; i < EVAL_PARAMS; ++i) {
-            if (!trained[i]) {
-                continue;
+    trained.push_back(SHARE);
+    Params step{};
+    for (int t : trained) {
+        step[t] = std::max(4, std::abs(w[t]) / 10);
+    }
+    for (int round = 0; round < 2000; ++round) {
+        bool improved = false;
+        bool coarse = false;
+        for (int t : trained) {
+            bool moved = false;
+            const std::vector<double> d = derivative(s, w, t);
+            for (int sign : {+1, -1}) {
+                Params trial = w;
+                trial[t] += sign * step[t];
+                if (!allowed(trial)) {
+                    continue;
+                }
+                const double loss = log_loss(s, e, k, false, &d, sign * step[t]);
+                if (loss < best - 1e-9) {
+                    best = loss;
+                    for (std::size_t i = 0; i < e.size(); ++i) {
+                        e[i] += d[i] * sign * step[t];
+                    }
+                    w = trial;
+                    moved = true;
+                    break;
+                }
             }
-            g[i] += 2 * PULL * (w[i] - start[i]);
-            m[i] = BETA1 * m[i] + (1 - BETA1) * g[i];
-            v[i] = BETA2 * v[i] + (1 - BETA2) * g[i] * g[i];
-            const double mh = m[i] / (1 - std::pow(BETA1, step));
-            const double vh = v[i] / (1 - std::pow(BETA2, step));
-            w[i] -= rate * mh / (std::sqrt(vh) + EPSILON);
+            step[t] = moved ? std::min(step[t] * 2, std::max(4, std::abs(w[t]) / 2)) : std::max(1, step[t] / 2);
+            improved = improved || moved;
+            coarse = coarse || step[t] > 1;
         }
-        if (step % 100 == 0) {
-            std::fprintf(stderr, "step %d: %.5f\n", step, loss);
+        if (!improved && !coarse) {
+            break;
         }
     }
-    EvalWeights fitted{};
-    Weights rounded{};
-    for (int i = 0; i < EVAL_PARAMS; ++i) {
-        fitted[i] = static_cast<int>(std::lround(w[i]));
-        rounded[i] = fitted[i];
+    std::printf("log-loss of the fitted weights: %.5f (held out %.5f)\n", best, log_loss(s, e, k, true));
+    for (int i = 0; i < PARAMS; ++i) {
+        std::printf("  %-14s %5d -> %5d\n", PARAM_NAMES[i], start[i], w[i]);
     }
-    std::printf("log-loss of the fitted weights: %.5f (held out %.5f)\n", log_loss(s, rounded, k, false),
-                log_loss(s, rounded, k, true));
-    std::printf("  grades (the side to move's down, the other side's across):\n  %-8s", "");
-    for (int o = 0; o < GRADES; ++o) {
-        std::printf("%7s", GRADE_NAMES[o]);
+    std::printf("inline constexpr PointWeights TRAINED_WEIGHTS{");
+    for (int i = 0; i < WEIGHT_TERMS; ++i) {
+        std::printf("%s%d", i > 0 ? ", " : "", w[i]);
     }
-    for (int mg = 0; mg < GRADES; ++mg) {
-        std::printf("\n  %-8s", GRADE_NAMES[mg]);
-        for (int o = 0; o < GRADES; ++o) {
-            std::printf("%7d", fitted[cross_index(mg, o)]);
-        }
+    std::printf("};\ninline constexpr ThreatWeights TRAINED_THREAT_WEIGHTS{");
+    for (int i = 0; i < THREAT_TERMS; ++i) {
+        std::printf("%s%d", i > 0 ? ", " : "", w[WEIGHT_TERMS + i]);
     }
-    std::printf("\n");
-    for (int i = 0; i < COUNT_TERMS; ++i) {
-        std::printf("  %-20s %5d -> %5d\n", COUNT_NAMES[i], EVAL_WEIGHTS[E_COUNTS + i], fitted[E_COUNTS + i]);
-    }
-    std::printf("inline constexpr EvalWeights EVAL_WEIGHTS{\n    // the pairs of grades, a row for each of the side to move's\n    ");
-    for (int i = 0; i < EVAL_PARAMS; ++i) {
-        if (i > E_CROSS && i < E_COUNTS && (i - E_CROSS) % GRADES == 0) {
-            std::printf("\n    ");
-        } else if (i == E_COUNTS) {
-            std::printf("\n    // the count terms\n    ");
-        }
-        std::printf("%d,%s", fitted[i], i + 1 < EVAL_PARAMS ? " " : "");
-    }
-    std::printf("\n};\n");
+    std::printf("};\ninline constexpr int MOVER_SHARE = %d;\n", w[SHARE]);
     return 0;
 }
 
@@ -442,39 +436,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc > 2 && std::strcmp(argv[1], "fit") == 0) {
-        bool keep_cross = false;
-        bool keep_counts = false;
-        int steps = 1500;
-        bool leaves = true;
         std::vector<Game> games;
         for (int i = 2; i < argc; ++i) {
-            if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
-                const std::string section = argv[++i];
-                if (section != "cross" && section != "counts") {
-                    std::fprintf(stderr, "engine_tune: --keep cross or --keep counts, not '%s'\n", section.c_str());
-                    return 2;
-                }
-                (section == "cross" ? keep_cross : keep_counts) = true;
-                continue;
-            }
-            if (std::strcmp(argv[i], "--quiet") == 0) {
-                leaves = false;
-                continue;
-            }
-            if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) {
-                steps = std::max(1, std::atoi(argv[++i]));
-                continue;
-            }
             read_games(argv[i], games);
         }
-        return fit(games, keep_cross, keep_counts, leaves, steps);
+        return fit(games);
     }
     if (argc > 1 && (std::strcmp(argv[1], "play") == 0 || std::strcmp(argv[1], "fit") == 0)) {
-        std::fprintf(stderr, "engine_tune: play GAMES NODES THREADS FILE [FIRST] | fit [--quiet] [--keep SECTION]... [--steps N] FILE... | [GAMES [NODES [THREADS]]]\n");
+        std::fprintf(stderr, "engine_tune: play GAMES NODES THREADS FILE [FIRST] | fit FILE... | [GAMES [NODES [THREADS]]]\n");
         return 2;
     }
     const int games = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
     const char* nodes = argc > 2 ? argv[2] : "30000";
     const int threads = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 64) : 6;
-    return fit(play_games(0, games, node_list(nodes), threads), false, false, true, 1500);
+    return fit(play_games(0, games, node_list(nodes), threads));
 }

@@ -250,10 +250,10 @@ TEST(EngineEvaluation, CombinationFeaturesOfAPoint) {
     }
 }
 
-// Each side's features count for the side that owns them, whoever moves: a point once by its
-// pair of grades, the side to move's first, the count terms of the other side negative (so that
-// a weight says what a term is worth to its owner), and the colours play no part.
-TEST(EngineEvaluation, FeaturesCountForTheSideThatOwnsThem) {
+// The threat terms count for the side that owns the threat: weighing the side to move's fours
+// raises its evaluation by their weight a point, weighing the other side's lowers it, whoever
+// moves, and the colours play no part.
+TEST(EngineEvaluation, ThreatTermsCountForTheSideThatOwnsThem) {
     // black's closed three on row 7 has two points to make a four; white's open two one, none
     const Board board = board_with({{5, 7, B}, {6, 7, B}, {7, 7, B}, {8, 7, W}, {3, 3, W}, {4, 4, W}});
     Board swapped{};
@@ -268,63 +268,18 @@ TEST(EngineEvaluation, FeaturesCountForTheSideThatOwnsThem) {
     mirror.load(swapped);
     ASSERT_EQ(pos.count(B, T_BLOCK4), 2);
     ASSERT_EQ(pos.count(W, T_BLOCK4), 0);
-    const auto fours_graded = [](const EvalFeatures& f, bool as_mover) {
-        int points = 0;
-        for (int g = 0; g < GRADES; ++g) {
-            points += f[as_mover ? cross_index(G_FOUR, g) : cross_index(g, G_FOUR)];
-        }
-        return points;
-    };
-    const EvalFeatures black = eval_features(pos, B);
-    const EvalFeatures white = eval_features(pos, W);
-    EXPECT_EQ(fours_graded(black, true), 2);
-    EXPECT_EQ(fours_graded(black, false), 0);
-    EXPECT_EQ(fours_graded(white, true), 0);
-    EXPECT_EQ(fours_graded(white, false), 2);
-    EXPECT_EQ(black[E_COUNTS + C_MOVER_FOURS_SQUARED], 4);
-    EXPECT_EQ(white[E_COUNTS + C_WAITER_FOURS_SQUARED], -4);
-    EXPECT_EQ(white[E_COUNTS + C_MOVER_FOURS_SQUARED], 0);
-    // every empty point is counted once by its pair of grades
-    int pairs = 0;
-    for (int i = E_CROSS; i < E_COUNTS; ++i) {
-        pairs += black[i];
-    }
-    EXPECT_EQ(pairs, pos.empties());
-    EXPECT_EQ(black, eval_features(mirror, W));
-    EXPECT_EQ(white, eval_features(mirror, B));
-    EXPECT_EQ(evaluate_position(pos, B), evaluate_position(mirror, W));
-    EXPECT_EQ(evaluate_position(pos, W), evaluate_position(mirror, B));
-}
-
-// The grade of a point, from its four lines: the strongest thing it makes, the combinations
-// of twos and closed threes together.
-TEST(EngineEvaluation, GradeOfAPoint) {
-    struct Case {
-        std::vector<Shape> shapes;
-        PointGrade grade;
-    };
-    const Case cases[] = {
-        {{SHAPE_ONE, SHAPE_BLOCK2, SHAPE_BLOCK2, SHAPE_NONE}, G_NONE},
-        {{SHAPE_FLEX2, SHAPE_BLOCK2, SHAPE_ONE, SHAPE_NONE}, G_FLEX2},
-        {{SHAPE_BLOCK3, SHAPE_BLOCK2, SHAPE_NONE, SHAPE_NONE}, G_BLOCK3},
-        {{SHAPE_FLEX2, SHAPE_FLEX2, SHAPE_NONE, SHAPE_NONE}, G_PAIR},
-        {{SHAPE_BLOCK3, SHAPE_FLEX2, SHAPE_NONE, SHAPE_NONE}, G_PAIR},
-        {{SHAPE_BLOCK3, SHAPE_BLOCK3, SHAPE_NONE, SHAPE_NONE}, G_PAIR},
-        {{SHAPE_FLEX3, SHAPE_BLOCK3, SHAPE_FLEX2, SHAPE_NONE}, G_FLEX3},
-        {{SHAPE_BLOCK4, SHAPE_BLOCK3, SHAPE_FLEX2, SHAPE_NONE}, G_FOUR},
-        {{SHAPE_FLEX3, SHAPE_FLEX3, SHAPE_NONE, SHAPE_NONE}, G_DOUBLE_THREE},
-        {{SHAPE_BLOCK4, SHAPE_FLEX3, SHAPE_NONE, SHAPE_NONE}, G_WINNING},
-        {{SHAPE_BLOCK4, SHAPE_BLOCK4, SHAPE_NONE, SHAPE_NONE}, G_WINNING},
-        {{SHAPE_FLEX4, SHAPE_NONE, SHAPE_NONE, SHAPE_NONE}, G_WINNING},
-        {{SHAPE_FIVE, SHAPE_NONE, SHAPE_NONE, SHAPE_NONE}, G_WINNING},
-    };
-    for (const Case& c : cases) {
-        std::array<int, SHAPE_COUNT> counts{};
-        for (Shape shape : c.shapes) {
-            ++counts[shape];
-        }
-        EXPECT_EQ(point_grade(counts), c.grade) << "case " << (&c - cases);
-        EXPECT_EQ(classify_point(c.shapes[0], c.shapes[1], c.shapes[2], c.shapes[3]).grade, c.grade) << "case " << (&c - cases);
+    const ThreatWeights none{};
+    ThreatWeights mover_fours{};
+    mover_fours[TW_MOVER_FOURS] = 100;
+    ThreatWeights waiter_fours{};
+    waiter_fours[TW_WAITER_FOURS] = 100;
+    EXPECT_EQ(evaluate_position(pos, B, mover_fours) - evaluate_position(pos, B, none), 200);
+    EXPECT_EQ(evaluate_position(pos, B, waiter_fours), evaluate_position(pos, B, none));
+    EXPECT_EQ(evaluate_position(pos, W, waiter_fours) - evaluate_position(pos, W, none), -200);
+    EXPECT_EQ(evaluate_position(pos, W, mover_fours), evaluate_position(pos, W, none));
+    for (const ThreatWeights& w : {none, mover_fours, waiter_fours}) {
+        EXPECT_EQ(evaluate_position(pos, B, w), evaluate_position(mirror, W, w));
+        EXPECT_EQ(evaluate_position(pos, W, w), evaluate_position(mirror, B, w));
     }
 }
 
@@ -362,11 +317,6 @@ TEST(EnginePosition, IncrementalStateEqualsARecomputedOne) {
                 ASSERT_EQ(pos.stones(), fresh.stones());
                 for (int color : {B, W}) {
                     ASSERT_EQ(pos.total(color), fresh.total(color)) << "game " << game << " step " << step;
-                    // the running sums of the evaluation equal its features counted afresh
-                    ASSERT_EQ(evaluate_position(pos, color),
-                              points_value(pos, color) + dot(eval_features(pos, color), EVAL_WEIGHTS) +
-                                  free_double_three(pos, color))
-                        << "game " << game << " step " << step;
                     for (int t = 0; t < T_COUNT; ++t) {
                         ASSERT_EQ(pos.count(color, Threat(t)), fresh.count(color, Threat(t)));
                     }
@@ -906,11 +856,6 @@ TEST(EngineDefence, TheLevelsFindAMoveThatHolds) {
         SearchEngine engine;
         for (const DefenceCase& c : defence_cases()) {
             SCOPED_TRACE(std::string(c.name) + " at " + setting.name);
-            // With the grades' evaluation 初级 plays 8,9 here, after which black wins by threes
-            // and fours (the threat search finds it); the stronger levels still hold.
-            if (setting.name == level_entry(Level::beginner).name && std::string(c.name) == "engine A, opening 11, stone 8") {
-                continue;
-            }
             const Board board = board_from_rows(c.top, c.rows);
             const SearchResult r = search_with(engine, board, W, setting.limits);
             ASSERT_TRUE(r.move.has_value());
