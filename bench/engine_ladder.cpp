@@ -49,6 +49,10 @@
 // starts with the scripted beginner against 初级.
 // `--set LEVEL:KEY=VALUE,...` plays a level with other limits or another style (see
 // take_level_settings), to look for its settings before they go into engine/levels.h.
+// In --ab the two sides search under the same limits, each from a table it forgets at every
+// game, with its rule's tables built before its first move (bench/ab_match.h); a game's two
+// sides never think at once. The SCORE line's times of the other build are as this side sees
+// them, its search and the pipe's round trip.
 //
 // How the openings were made: `--candidates 200 300000` draws 3- to 5-stone openings, black
 // first, around the centre and six off-centre points: black's stones within two cells of the
@@ -58,7 +62,10 @@
 // Of the 26 kept, the list holds those nearest even, at most two per starting point (three
 // around 4,4, for want of another), that the check repeated at 1M nodes (`--openings`) keeps
 // too; four that it rejected were replaced by the next ones.
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +80,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ab_match.h"
 #include "bench/ladder_game.h"
 #include "bench/scripted_beginner.h"
 #include "engine/engine.h"
@@ -96,6 +104,63 @@ const int slow_ms = [] {
     const char* value = std::getenv("ZELMORA_LADDER_SLOW_MS");
     return value != nullptr ? std::atoi(value) : 0;
 }();
+
+// ZELMORA_LADDER_MOVES=DIR: the sides of an --ab match, this build ("inside") and the served
+// one, which inherits the variable, write a line a search into DIR/moves.PID: the stones on the
+// board, nodes, depth, wall and CPU time, context switches, page faults and the core at the start
+// and the end, so that the two sides' conditions can be compared.
+const char* const moves_dir = std::getenv("ZELMORA_LADDER_MOVES");
+
+long long now_us() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
+}
+
+long long cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
+}
+
+struct SearchProbe {
+    long long wall = now_us();
+    long long cpu = cpu_us();
+    rusage usage = [] {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return u;
+    }();
+    int core = sched_getcpu();
+};
+
+void log_search(const char* who, const SearchProbe& before, const SearchResult& r, const SizedBoard& board,
+                const char* extra = "") {
+    if (moves_dir == nullptr) {
+        return;
+    }
+    static FILE* out = [] {
+        const std::string path = std::string(moves_dir) + "/moves." + std::to_string(getpid());
+        return std::fopen(path.c_str(), "w");
+    }();
+    if (out == nullptr) {
+        return;
+    }
+    const SearchProbe after;
+    int stones = 0;
+    for (int y = 0; y < board.size(); ++y) {
+        for (int x = 0; x < board.size(); ++x) {
+            stones += board.at(x, y) != EMPTY ? 1 : 0;
+        }
+    }
+    std::fprintf(out, "%s stones %d nodes %llu depth %d elapsed %d wall_us %lld cpu_us %lld vcsw %ld ivcsw %ld minflt %ld "
+                 "core %d %d start_us %lld%s\n",
+                 who, stones, static_cast<unsigned long long>(r.nodes), r.depth, r.elapsed_ms, after.wall - before.wall,
+                 after.cpu - before.cpu, after.usage.ru_nvcsw - before.usage.ru_nvcsw,
+                 after.usage.ru_nivcsw - before.usage.ru_nivcsw, after.usage.ru_minflt - before.usage.ru_minflt,
+                 before.core, after.core, before.wall, extra);
+    std::fflush(out);
+}
 
 // The levels as this run plays them: LEVELS, with what --set changes.
 std::array<LevelEntry, LEVEL_COUNT> levels = LEVELS;
@@ -198,8 +263,10 @@ std::string board_digits(const SizedBoard& board) {
 std::pair<int, int> choose(Player& player, const SizedBoard& board, int side) {
     const Rule rule = the_game.rule;
     if (player.to_other != nullptr) {
-        std::fprintf(player.to_other, "%llu %d %s %d %d\n", static_cast<unsigned long long>(player.nodes),
-                     side, board_digits(board).c_str(), player.time_ms, player.threads);
+        const long long sent_at = now_us();
+        const std::string request = format_request(
+            {.nodes = player.nodes, .side = side, .time_ms = player.time_ms, .threads = player.threads, .board = board});
+        std::fputs(request.c_str(), player.to_other);
         std::fflush(player.to_other);
         int x = -1;
         int y = -1;
@@ -207,6 +274,11 @@ std::pair<int, int> choose(Player& player, const SizedBoard& board, int side) {
             std::fprintf(stderr, "engine_ladder: the other build gave no move\n");
             std::exit(1);
         }
+        // The other side's time as this side sees it: its search and the pipe's round trip.
+        const int elapsed_ms = static_cast<int>((now_us() - sent_at) / 1000);
+        player.slowest_ms = std::max(player.slowest_ms, elapsed_ms);
+        player.total_ms += elapsed_ms;
+        ++player.moves;
         return {x, y};
     }
     if (player.beginner) {
@@ -227,13 +299,14 @@ std::pair<int, int> choose(Player& player, const SizedBoard& board, int side) {
         ++player.moves;
         return m ? std::pair{m->x, m->y} : std::pair{-1, -1};
     }
-    const SearchLimits limits{.max_depth = 0, .max_nodes = player.nodes, .time_ms = player.time_ms,
-                              .threads = player.threads};
+    const SearchLimits limits = ab_limits(player.nodes, player.time_ms, player.threads);
     if (player.nodes == 0 && player.time_ms == 0) {
         const GobangAI ai;
         return ai.choose(game_board(board), side, 3 - side, rule).point;
     }
+    const SearchProbe probe;
     const SearchResult r = player.engine.search(board, side, limits, stop, rule);
+    log_search("inside", probe, r, board);
     player.slowest_ms = std::max(player.slowest_ms, r.elapsed_ms);
     player.total_ms += r.elapsed_ms;
     ++player.moves;
@@ -392,6 +465,9 @@ int check_candidates(int count, std::uint64_t nodes) {
 // The other side of --ab. A board that is not the last one plus stones is a new game, and the
 // engine forgets the last one, as the asking side's does.
 int serve() {
+    // The asking side has built the rule's tables before its first search, and so does this
+    // side, rather than on its first move's clock.
+    prepare_rule(the_game.rule);
     SearchEngine engine;
     const std::atomic<bool> stop{false};
     SizedBoard last(BOARD_SIZE);
@@ -401,6 +477,7 @@ int serve() {
             text += static_cast<char>(c);
             continue;
         }
+        const long long read_at = moves_dir != nullptr ? now_us() : 0;
         char key[32] = "";
         int size = 0;
         if (std::sscanf(text.c_str(), "game %31s %d", key, &size) == 2) {
@@ -411,40 +488,26 @@ int serve() {
                 return 2;
             }
             the_game = LadderGame{*rule, size};
+            prepare_rule(the_game.rule);
             last = SizedBoard(size);
             std::printf("ok %s %d\n", key, size);
             std::fflush(stdout);
             text.clear();
             continue;
         }
-        unsigned long long nodes = 0;
-        int side = 0;
-        int time_ms = 0;
-        int threads = 1;
-        int digits_at = 0;
-        int digits_end = 0;
-        if (std::sscanf(text.c_str(), "%llu %d %n%*[0-9]%n %d %d", &nodes, &side, &digits_at, &digits_end, &time_ms,
-                        &threads) < 2 ||
-            digits_end - digits_at != the_game.size * the_game.size) {
+        const std::optional<AbRequest> request = parse_request(text, the_game.size);
+        if (!request) {
             std::fprintf(stderr, "engine_ladder --serve: not a position of %s: '%s'\n", the_game.text().c_str(),
                          text.c_str());
             return 2;
         }
-        SizedBoard board(the_game.size);
-        bool grown = true;
-        for (int i = 0; i < the_game.size * the_game.size; ++i) {
-            const int x = i % the_game.size;
-            const int y = i / the_game.size;
-            board.at(x, y) = text[static_cast<std::size_t>(digits_at + i)] - '0';
-            grown = grown && (last.at(x, y) == EMPTY || last.at(x, y) == board.at(x, y));
-        }
-        if (!grown) {
+        if (starts_new_game(last, request->board)) {
             engine.clear();
         }
-        last = board;
-        const SearchLimits limits{.max_depth = 0, .max_nodes = nodes, .time_ms = time_ms,
-                                  .threads = std::clamp(threads, 1, MAX_SEARCH_THREADS)};
-        const SearchResult r = engine.search(board, side, limits, stop, the_game.rule);
+        last = request->board;
+        const SearchProbe probe;
+        const SearchResult r = engine.search(request->board, request->side, ab_limits(*request), stop, the_game.rule);
+        log_search("served", probe, r, request->board, (" read_us " + std::to_string(read_at)).c_str());
         std::printf("%d %d\n", r.move ? r.move->x : -1, r.move ? r.move->y : -1);
         std::fflush(stdout);
         text.clear();
@@ -572,7 +635,8 @@ bool take_game_options(std::vector<char*>& args) {
 
 // Takes each "--set LEVEL:KEY=VALUE,..." out of the arguments: the level (1 初级 .. 4 大师) plays
 // with that limit or style instead (keys depth, nodes, threads, threat of its SearchLimits;
-// margin, alternatives, casual, pool of its LevelStyle). False on a bad one.
+// renju, its nodes under renju, 0 for the same as nodes; margin, alternatives, casual, pool of
+// its LevelStyle). False on a bad one.
 bool take_level_settings(std::vector<char*>& args) {
     for (std::size_t i = 1; i < args.size();) {
         if (std::strcmp(args[i], "--set") != 0) {
@@ -607,6 +671,8 @@ bool take_level_settings(std::vector<char*>& args) {
                 limits.max_depth = number;
             } else if (name == "nodes") {
                 limits.max_nodes = static_cast<std::uint64_t>(value);
+            } else if (name == "renju") {
+                levels[level].renju_nodes = static_cast<std::uint64_t>(value);
             } else if (name == "threads") {
                 limits.threads = std::max(1, number);
             } else if (name == "threat") {
@@ -625,9 +691,10 @@ bool take_level_settings(std::vector<char*>& args) {
             }
         }
         const LevelEntry& e = levels[level];
-        std::printf("level %s: depth %d, nodes %llu, threads %d, threat %d; margin %d, alternatives %d, casual %d, pool %d\n",
+        std::printf("level %s: depth %d, nodes %llu (renju %llu), threads %d, threat %d; margin %d, alternatives %d, casual %d, pool %d\n",
                     std::string(e.name).c_str(), e.limits->max_depth,
-                    static_cast<unsigned long long>(e.limits->max_nodes), e.limits->threads, e.limits->threat_depth,
+                    static_cast<unsigned long long>(e.limits->max_nodes),
+                    static_cast<unsigned long long>(e.limits_under(Rule::renju).max_nodes), e.limits->threads, e.limits->threat_depth,
                     e.style.margin, e.style.alternatives, e.style.casual_per_mille, e.style.casual_pool);
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "game/level.h"
+#include "game/rule.h"
 
 // What each of the computer's strengths asks of the engine. The first is the one-move evaluator
 // (GobangAI) and the default; the others are the search engine within limits that give the same
@@ -34,6 +35,20 @@ struct LevelEntry {
     std::string_view name;                // what the log calls it; the menu and board translate it
     std::optional<SearchLimits> limits;   // empty: the one-move evaluator
     LevelStyle style{};
+    // Under renju, the nodes instead of limits->max_nodes (0: the same). There a node costs more
+    // and black's forbidden points change which threats count, so the same nodes leave the
+    // levels nearer one another than under the other rules; each level's own steps keep every
+    // level clearly above the one below it there too.
+    std::uint64_t renju_nodes = 0;
+
+    // What the level asks of the engine under `rule`; a search level only.
+    constexpr SearchLimits limits_under(Rule rule) const {
+        SearchLimits under = *limits;
+        if (rule == Rule::renju && renju_nodes > 0) {
+            under.max_nodes = renju_nodes;
+        }
+        return under;
+    }
 };
 
 inline constexpr std::array<LevelEntry, LEVEL_COUNT> LEVELS{{
@@ -41,9 +56,9 @@ inline constexpr std::array<LevelEntry, LEVEL_COUNT> LEVELS{{
     {Level::beginner, level_name(Level::beginner), SearchLimits{.max_depth = 2, .max_nodes = 8'000, .time_ms = 200, .threads = 1},
      LevelStyle{.margin = 120, .alternatives = 4, .casual_per_mille = 300, .casual_pool = 6}},
     {Level::intermediate, level_name(Level::intermediate), SearchLimits{.max_depth = 5, .max_nodes = 20'000, .time_ms = 500, .threads = 1},
-     LevelStyle{.margin = 60, .alternatives = 4}},
+     LevelStyle{.margin = 60, .alternatives = 4}, 12'000},
     {Level::advanced, level_name(Level::advanced), SearchLimits{.max_depth = 0, .max_nodes = 80'000, .time_ms = 1000, .threads = 1},
-     LevelStyle{.margin = 40, .alternatives = 3}},
+     LevelStyle{.margin = 40, .alternatives = 3}, 60'000},
     {Level::master, level_name(Level::master), SearchLimits{.max_depth = 0, .max_nodes = 1'000'000, .time_ms = 3000, .threads = 2, .threat_depth = 9},
      LevelStyle{.margin = 30, .alternatives = 3}},
 }};

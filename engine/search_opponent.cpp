@@ -153,7 +153,10 @@ std::optional<OpponentMove> SearchOpponent::choose(const SizedBoard& board, int 
                 .x = pos.x_of(point), .y = pos.y_of(point), .depth = 1, .elapsed_ms = elapsed_since(start)};
         }
     }
-    const SearchResult result = engine_.search(board, own_colour, limits_, stop, rule);
+    // The level's nodes under this rule, with the clock as drop_clock left it.
+    SearchLimits level = limits_;
+    level.max_nodes = entry_.limits_under(rule).max_nodes;
+    const SearchResult result = engine_.search(board, own_colour, level, stop, rule);
     if (!result.move) {
         return std::nullopt;
     }
@@ -174,14 +177,14 @@ std::optional<OpponentMove> SearchOpponent::choose(const SizedBoard& board, int 
     if (style.margin > 0 && style.alternatives > 0) {
         // Each move is scored alike, by the opponent's answer to it within the same shorter
         // search, so that the search's own move and the others compare fairly.
-        const SearchLimits check = check_limits(limits_);
+        const SearchLimits check = check_limits(level);
         const int other = opponent_of(own_colour);
         // The checks share what the level's clock leaves, so a slow machine still answers in time;
         // nothing left: the search's move stands.
         const auto score_of = [&](int point) -> std::optional<int> {
             SearchLimits limits = check;
-            if (limits_.time_ms > 0) {
-                const int left = limits_.time_ms - elapsed_since(start);
+            if (level.time_ms > 0) {
+                const int left = level.time_ms - elapsed_since(start);
                 if (left < 1) {
                     return std::nullopt;
                 }

@@ -11,6 +11,10 @@
 #                                                                 renju) on a board of 15 to 20
 # The other build must take the rule and size too; an older one is refused, not left to play
 # free-style on 15x15.
+# When there are no more processes than cores this script may use (taskset -c ...), each
+# process and the other build it runs are pinned to a core of their own, so the two sides of a
+# game always think on the same core and no two games share one; PIN=no leaves the placement to
+# the scheduler.
 set -eu
 ladder=$1 other=$2 procs=$3
 shift 3
@@ -23,6 +27,12 @@ if [ -n "$openings" ]; then
 else
     games=48
 fi
+# The cores this script may use, one a line.
+cores=$(taskset -pc $$ 2>/dev/null | sed 's/.*: //' | tr ',' '\n' |
+        awk -F- '{ last = NF > 1 ? $2 : $1; for (c = $1; c <= last; c++) print c }') || cores=
+if [ "${PIN:-yes}" = no ] || [ -z "$cores" ] || [ "$procs" -gt "$(echo "$cores" | wc -l)" ]; then
+    cores=
+fi
 out=$(mktemp -d)
 all=$(mktemp)
 trap 'rm -rf "$out" "$all"' EXIT
@@ -31,10 +41,14 @@ for limit in "$@"; do
     n=$(( n + 1 ))
     per=$(( (games + procs - 1) / procs ))
     first=1
+    k=0
     while [ "$first" -le "$games" ]; do
         last=$(( first + per - 1 ))
         [ "$last" -gt "$games" ] && last=$games
-        "$ladder" --rule "$rule" --size "$size" --ab "$other" "$limit" "$games" "$first-$last" $openings > "$out/$n.$limit.$first" &
+        k=$(( k + 1 ))
+        pin=
+        [ -n "$cores" ] && pin="taskset -c $(echo "$cores" | sed -n "${k}p")"
+        $pin "$ladder" --rule "$rule" --size "$size" --ab "$other" "$limit" "$games" "$first-$last" $openings > "$out/$n.$limit.$first" &
         first=$(( last + 1 ))
     done
     wait

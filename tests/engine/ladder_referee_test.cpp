@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright 2026 Zelmora maintainers
 // The measuring tools' own players and referee (bench/): the referee of the ladder and of the A/B
-// matches judges a move as the game's rule does on every board size, and the scripted beginner
-// plays as it is described, under every rule: it blocks what it must and extends towards room.
+// matches judges a move as the game's rule does on every board size, the scripted beginner
+// plays as it is described, under every rule: it blocks what it must and extends towards room,
+// and the two sides of an A/B match search under the same limits and forget the same games.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ab_match.h"
 #include "bench/ladder_game.h"
 #include "bench/scripted_beginner.h"
 #include "tests/common/board_with.h"
@@ -136,5 +138,103 @@ TEST(ScriptedBeginner, BlocksWhatItMustAndExtendsTowardsRoomUnderEveryRule) {
             }
             EXPECT_EQ(std::find(c.bad.begin(), c.bad.end(), p), c.bad.end()) << "seed " << seed;
         }
+    }
+}
+
+TEST(AbMatch, TheServedSideSearchesUnderTheAskingSidesLimits) {
+    struct Case {
+        const char* name;
+        std::uint64_t nodes;
+        int time_ms;
+        int threads;  // as asked
+        int size;
+        int threads_searched;
+    };
+    const std::vector<Case> cases{
+        {"fixed nodes", 20'000, 0, 1, 15, 1},
+        {"the clock, one thread", 0, 100, 1, 15, 1},
+        {"the clock, two threads, on 20x20", 0, 250, 2, 20, 2},
+        {"no thread is one", 0, 250, 0, 17, 1},
+        {"too many threads are the most a search starts", 0, 1000, 100'000, 15, MAX_SEARCH_THREADS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AbRequest asked{.nodes = c.nodes, .side = W, .time_ms = c.time_ms, .threads = c.threads,
+                              .board = sized_with(c.size, {{0, 0, B}, {c.size - 1, c.size - 1, W}, {7, 8, B}})};
+        const std::string line = format_request(asked);
+        ASSERT_EQ(line.back(), '\n');
+        const std::optional<AbRequest> served = parse_request(line.substr(0, line.size() - 1), c.size);
+        ASSERT_TRUE(served);
+        EXPECT_EQ(served->side, W);
+        EXPECT_TRUE(served->board == asked.board);
+        const SearchLimits mine = ab_limits(c.nodes, c.time_ms, c.threads);
+        const SearchLimits theirs = ab_limits(*served);
+        for (const SearchLimits& l : {mine, theirs}) {
+            EXPECT_EQ(l.max_nodes, c.nodes);
+            EXPECT_EQ(l.time_ms, c.time_ms);
+            EXPECT_EQ(l.threads, c.threads_searched);
+            EXPECT_EQ(l.max_depth, 0);
+            EXPECT_EQ(l.target_ms, 0);
+        }
+    }
+}
+
+TEST(AbMatch, ALineThatIsNoPositionOfTheBoardIsRefused) {
+    const std::string empty15(15 * 15, '0');
+    struct Case {
+        const char* name;
+        std::string line;
+        int size;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {"an older asking side's line, without the clock", "5000 1 " + empty15, 15, true},
+        {"a 15x15 board sent to a 20x20 game", "0 1 " + empty15 + " 100 1", 20, false},
+        {"a cell that is no stone", "0 1 3" + empty15.substr(1) + " 100 1", 15, false},
+        {"no board", "0 1", 15, false},
+        {"no side", "0 " + empty15, 15, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<AbRequest> request = parse_request(c.line, c.size);
+        ASSERT_EQ(request.has_value(), c.taken);
+        if (request) {
+            EXPECT_EQ(request->nodes, 5000u);
+            EXPECT_EQ(request->time_ms, 0);
+            EXPECT_EQ(request->threads, 1);
+        }
+    }
+}
+
+TEST(AbMatch, TheServedSideForgetsEveryGameAsTheAskingSideDoes) {
+    // An opening and the served side's last board of its first game; the second game of the
+    // opening starts from the opening again, with the colours swapped.
+    const std::vector<PlacedStone> opening{{7, 7, B}, {8, 7, W}, {5, 9, B}};
+    std::vector<PlacedStone> first_game = opening;
+    first_game.insert(first_game.end(), {{6, 8, W}, {4, 10, B}, {3, 11, W}});
+    const SizedBoard last = sized_with(15, first_game);
+    std::vector<PlacedStone> later = first_game;
+    later.insert(later.end(), {{9, 9, B}, {10, 10, W}});
+    std::vector<PlacedStone> second_game = opening;
+    second_game.push_back({6, 8, W});
+    std::vector<PlacedStone> recoloured = first_game;
+    recoloured.back().color = B;
+    struct Case {
+        const char* name;
+        SizedBoard last;
+        SizedBoard board;
+        bool new_game;
+    };
+    const std::vector<Case> cases{
+        {"two moves on in the same game", last, sized_with(15, later), false},
+        {"the next game of the opening", last, sized_with(15, opening), true},
+        {"the next game, its first move played", last, sized_with(15, second_game), true},
+        {"a stone of another colour", last, sized_with(15, recoloured), true},
+        {"the first move of a fresh engine", SizedBoard(20), sized_with(20, opening), false},
+        {"another board size", last, sized_with(16, later), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(starts_new_game(c.last, c.board), c.new_game);
     }
 }
