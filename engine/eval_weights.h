@@ -50,9 +50,6 @@ inline int weighted_value(const PointFeatures& features, const PointWeights& wei
     return value;
 }
 
-// The weights set by hand before any tuning, kept for the tuning tool's comparison.
-inline constexpr PointWeights HAND_WEIGHTS{1, 4, 12, 15, 50, 60, 600, 6000, 500, 400, 250, 20, 15, 20, 15, 0, 0, 0};
-
 // The weights the engine plays with, and THREAT_WEIGHTS below: engine_tune's fit to 4,000
 // self-play games of the hand-set evaluation (10,000, 20,000 or 40,000 nodes a move; 91,257
 // quiet positions, a fifth held out), which lowered the held-out log-loss from 0.5692 to
@@ -77,8 +74,6 @@ enum ThreatTerm : int {
 };
 using ThreatWeights = std::array<int, THREAT_TERMS>;
 
-// The hand-set evaluation had none.
-inline constexpr ThreatWeights HAND_THREAT_WEIGHTS{};
 inline constexpr ThreatWeights THREAT_WEIGHTS{-19, 15, 522, 11, -11, -252};
 
 // The count each threat term multiplies in `pos` for `side` to move, the other side's counted
