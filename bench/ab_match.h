@@ -37,14 +37,20 @@ inline SearchLimits ab_limits(const AbRequest& request) {
     return ab_limits(request.nodes, request.time_ms, request.threads);
 }
 
-inline std::string format_request(const AbRequest& request) {
+// A board's cells row by row, a digit each, as the request and the ladder's slow-move lines
+// write it.
+inline std::string board_digits(const SizedBoard& board) {
     std::string digits;
-    for (int y = 0; y < request.board.size(); ++y) {
-        for (int x = 0; x < request.board.size(); ++x) {
-            digits += static_cast<char>('0' + request.board.at(x, y));
+    for (int y = 0; y < board.size(); ++y) {
+        for (int x = 0; x < board.size(); ++x) {
+            digits += static_cast<char>('0' + board.at(x, y));
         }
     }
-    return std::to_string(request.nodes) + " " + std::to_string(request.side) + " " + digits + " " +
+    return digits;
+}
+
+inline std::string format_request(const AbRequest& request) {
+    return std::to_string(request.nodes) + " " + std::to_string(request.side) + " " + board_digits(request.board) + " " +
            std::to_string(request.time_ms) + " " + std::to_string(request.threads) + "\n";
 }
 

@@ -250,16 +250,6 @@ struct Player {
     std::string name;
 };
 
-std::string board_digits(const SizedBoard& board) {
-    std::string digits;
-    for (int y = 0; y < board.size(); ++y) {
-        for (int x = 0; x < board.size(); ++x) {
-            digits += static_cast<char>('0' + board.at(x, y));
-        }
-    }
-    return digits;
-}
-
 std::pair<int, int> choose(Player& player, const SizedBoard& board, int side) {
     const Rule rule = the_game.rule;
     if (player.to_other != nullptr) {

@@ -2,6 +2,7 @@
 // Copyright 2026 Zelmora maintainers
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "game/rules.h"
@@ -20,6 +21,19 @@ inline Board board_with(const std::vector<PlacedStone>& stones) {
     Board board{};
     for (const PlacedStone& s : stones) {
         board[s.y][s.x] = s.color;
+    }
+    return board;
+}
+
+// A board drawn as rows from row `top` down: 'X' black, 'O' white, anything else empty; the rest
+// of the board is empty.
+inline Board board_from_rows(int top, const std::vector<std::string>& rows) {
+    Board board{};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t x = 0; x < rows[r].size(); ++x) {
+            const char c = rows[r][x];
+            board[top + static_cast<int>(r)][x] = c == 'X' ? BLACK_STONE : c == 'O' ? WHITE_STONE : EMPTY;
+        }
     }
     return board;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/levels.h"
+#include "tests/common/board_with.h"
 
 // Where the defence broke in the games lost as white against stronger engines, found by replaying
 // them with the tree search as the judge (`engine_study --breaks`): the first white move after
@@ -26,17 +27,6 @@ struct Row {
     std::vector<EngineMove> hold;   // the moves after which black's long search finds no win
     const char* why;
 };
-
-Board board_of(const Row& row) {
-    Board board{};
-    for (std::size_t r = 0; r < row.rows.size(); ++r) {
-        for (std::size_t x = 0; x < row.rows[r].size(); ++x) {
-            const char c = row.rows[r][x];
-            board[row.top + static_cast<int>(r)][x] = c == 'X' ? BLACK_STONE : c == 'O' ? WHITE_STONE : EMPTY;
-        }
-    }
-    return board;
-}
 
 std::string describe(const Board& board) {
     std::string out;
@@ -103,7 +93,7 @@ TEST(EngineStudyDefence, TheStrongestLevelPlaysAMoveThatHolds) {
         if (known_miss(row)) {
             continue;
         }
-        const Board board = board_of(row);
+        const Board board = board_from_rows(row.top, row.rows);
         ASSERT_EQ(board[row.lost.y][row.lost.x], EMPTY);
         const std::atomic<bool> stop{false};
         const SearchResult r = engine.search(board, WHITE_STONE, strongest(), stop);

@@ -271,21 +271,11 @@ TEST(EngineRuleLevels, WhiteWinsByAFourWhoseBlockIsForbidden) {
 // and by every search level.
 struct RenjuThreatCase {
     const char* name;
-    std::array<const char*, BOARD_SIZE> rows;  // 'X' black, 'O' white
-    int side;                                  // to move
+    std::vector<std::string> rows;  // the whole board, 'X' black, 'O' white
+    int side;                       // to move
     bool wins;
-    EngineMove first;  // the winning move, when it wins
+    EngineMove first;               // the winning move, when it wins
 };
-
-Board board_of_rows(const std::array<const char*, BOARD_SIZE>& rows) {
-    Board board{};
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
-            board[y][x] = rows[y][x] == 'X' ? B : rows[y][x] == 'O' ? W : EMPTY;
-        }
-    }
-    return board;
-}
 
 TEST(EngineRenjuThreats, ForbiddenPointsDecideWhichThreatsAreReal) {
     const std::vector<RenjuThreatCase> cases{
@@ -314,7 +304,7 @@ TEST(EngineRenjuThreats, ForbiddenPointsDecideWhichThreatsAreReal) {
     const std::atomic<bool> stop{false};
     for (const RenjuThreatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Board board = board_of_rows(c.rows);
+        const Board board = board_from_rows(0, c.rows);
         Position pos(Rule::renju);
         pos.load(board);
         ThreatSearch threats;

@@ -769,16 +769,6 @@ struct DefenceCase {
     const char* why;
 };
 
-Board board_from_rows(int top, const std::vector<std::string>& rows) {
-    Board board{};
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t x = 0; x < rows[r].size(); ++x) {
-            board[top + static_cast<int>(r)][x] = rows[r][x] == 'X' ? B : rows[r][x] == 'O' ? W : EMPTY;
-        }
-    }
-    return board;
-}
-
 const std::vector<DefenceCase>& defence_cases() {
     static const std::vector<DefenceCase> cases{
         {"engine B, opening 2, stone 10", 4,
