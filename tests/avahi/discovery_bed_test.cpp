@@ -432,10 +432,25 @@ TEST_F(DiscoveryBedTest, AFloodOfRoomsIsListedInFullAndLoggedWithinBounds) {
     for (auto& publisher : publishers) {
         publisher->end();
     }
+    // Every room listed, under whatever id, is lost once. A room may be listed more than once
+    // (found again under a new id), so the wait is for each listed id's loss, not for ROOMS
+    // losses: a loss still on its way when the browser stops is logged but taken by no one.
+    const auto all_listed_lost = [&] {
+        std::set<std::uint64_t> listed;
+        std::set<std::uint64_t> lost;
+        for (const DiscoveryEvent& event : guest.seen) {
+            if (const auto* found = std::get_if<RoomFound>(&event)) {
+                listed.insert(found->room.id);
+            } else if (const auto* gone = std::get_if<RoomLost>(&event)) {
+                lost.insert(gone->id);
+            }
+        }
+        return lost.size() >= ROOMS && lost == listed;
+    };
     ASSERT_TRUE(wait_until(
         [&] {
             guest.poll();
-            return count_events<RoomLost>(guest.seen) >= ROOMS;
+            return all_listed_lost();
         },
         NETWORK_DEADLINE));
     guest.poll();
